@@ -1,0 +1,25 @@
+#pragma once
+// The game executable's flags and its entry point.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace us::app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+};
+
+// Fills `out`; on a bad command line returns the message to print with the usage.
+std::optional<std::string> Parse(const std::vector<std::string>& args, Options& out);
+std::string Usage();
+int Main(int argc, char** argv);
+
+}  // namespace us::app
