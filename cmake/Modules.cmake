@@ -24,9 +24,10 @@ macro(us_add_subfolders)
   endforeach()
 endmacro()
 
-# us_test(NAME LIBS...): one GoogleTest executable of every *_test.cpp in the current folder.
+# us_test(NAME LIBS...): one GoogleTest executable of the .cpp files of the current folder
+# (not its subfolders, which define their own).
 function(us_test name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE us_warnings ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "UNDEAD_SWEEP_TEST=1")
