@@ -65,6 +65,7 @@ void Engine::Frame() {
     double now = clock_->Now();
     double udt = std::max(0.0, now - lastReal_);
     lastReal_ = now;
+    inFrame_ = true;
     Time::realtime_ = now;
     Time::frameCount_++;
     Time::unscaledDeltaTime_ = float(udt);
@@ -94,6 +95,7 @@ void Engine::Frame() {
     for (auto& [type, s] : systems_) s->EndFrame();
     CompactLists();
     scheduler_.CollectFinished();
+    inFrame_ = false;
 }
 
 void Engine::RunFrames(int n) {
@@ -407,7 +409,9 @@ std::vector<GameObject*> Engine::AllObjects() const {
 std::shared_ptr<AsyncOperation> Engine::RequestLoad(int buildIndex, int framesFromNow) {
     auto op = std::make_shared<AsyncOperation>();
     op->progress = 0.9f;
-    loads_.push_back({buildIndex, Time::frameCount() + framesFromNow, op});
+    // Asked between frames, the coming frame counts as the current one.
+    int currentFrame = inFrame_ ? Time::frameCount() : Time::frameCount() + 1;
+    loads_.push_back({buildIndex, currentFrame + framesFromNow, op});
     return op;
 }
 

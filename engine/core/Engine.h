@@ -146,6 +146,7 @@ private:
     int buildDepth_ = 0;
     std::vector<ObjectTable::Id> destroyQueue_;
     int physicsSteps_ = 0;
+    bool inFrame_ = false;
 
     struct PendingLoad {
         int buildIndex = -1;

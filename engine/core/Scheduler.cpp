@@ -15,6 +15,8 @@ namespace {
 thread_local RoutineEntry* current = nullptr;
 // Bumped at every resume point, so that a wait set during one never resumes in it.
 thread_local uint64_t phaseSerial = 1;
+// Clocks are sums of frame times; without slack a wait of exactly N frames can miss by an ulp.
+constexpr double kTimeSlack = 1e-7;
 
 }  // namespace
 
@@ -164,8 +166,8 @@ void Scheduler::ResumeFrameWaits() {
         if (e.waitFrame >= frame) return false;
         switch (e.wait) {
             case WaitKind::NextFrame: return true;
-            case WaitKind::ScaledSeconds: return Time::time() >= e.wakeAt;
-            case WaitKind::RealSeconds: return Time::realtimeSinceStartup() >= e.wakeAt;
+            case WaitKind::ScaledSeconds: return Time::time() + kTimeSlack >= e.wakeAt;
+            case WaitKind::RealSeconds: return Time::realtimeSinceStartup() + kTimeSlack >= e.wakeAt;
             case WaitKind::Until: return !e.condition || e.condition();
             default: return false;
         }
@@ -205,7 +207,7 @@ void Scheduler::RunInvokes() {
             invokes_[i].cancelled = true;
             continue;
         }
-        if (Time::time() < invokes_[i].at) continue;
+        if (Time::time() + kTimeSlack < invokes_[i].at) continue;
         std::string method = invokes_[i].method;
         if (invokes_[i].repeat > 0)
             invokes_[i].at += invokes_[i].repeat;
@@ -225,7 +227,7 @@ void Scheduler::DestroyLater(Object& target, double at, bool isGameObject) {
 
 void Scheduler::RunDelayedDestroys() {
     auto due = std::stable_partition(destroys_.begin(), destroys_.end(),
-                                     [](const DestroyEntry& d) { return Time::time() < d.at; });
+                                     [](const DestroyEntry& d) { return Time::time() + kTimeSlack < d.at; });
     std::vector<DestroyEntry> fire(due, destroys_.end());
     destroys_.erase(due, destroys_.end());
     for (auto& d : fire) {
