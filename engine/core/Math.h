@@ -17,6 +17,13 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// A half-line: cameras make them from screen points and physics casts them.
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};  // unit length
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace math {
 
 inline constexpr float kPi = 3.14159265358979f;
