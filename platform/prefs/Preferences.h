@@ -1,0 +1,78 @@
+#pragma once
+// One preferences store: typed values held in memory, and the changes since the last Save
+// written to a durable file in one transaction. Main thread only. Game code reaches the
+// current store through the PreferencesStore facade.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prefs/PrefValue.h"
+
+namespace us {
+
+class PreferencesFile;
+
+class Preferences {
+public:
+    // The file name of the store inside the data folder.
+    static constexpr std::string_view kFileName = "preferences.sqlite";
+
+    // A store that lives in memory only; Save always succeeds and writes nothing.
+    static std::unique_ptr<Preferences> InMemory();
+    // The store kept in `dir`/preferences.sqlite. Never fails: a file that is not a valid
+    // store is moved aside (with an error line) and replaced by an empty store, and a file
+    // that cannot be opened at all leaves the values in memory, retried at every Save.
+    static std::unique_ptr<Preferences> Open(const std::string& dir);
+
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // A value stored with another type reads as the default.
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const;
+    float GetFloat(std::string_view key, float defaultValue) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const;
+    const PrefValue* Find(std::string_view key) const;
+    bool HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+    // Setting a key with another type replaces its type.
+    void SetInt(std::string_view key, int32_t value) { Set(key, PrefValue(value)); }
+    void SetFloat(std::string_view key, float value) { Set(key, PrefValue(value)); }
+    void SetString(std::string_view key, std::string_view value) { Set(key, PrefValue(std::string(value))); }
+    void Set(std::string_view key, PrefValue value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes every change since the last successful Save in one transaction. On failure
+    // (disk full, read-only folder, locked by another copy) logs an error, keeps everything
+    // in memory and returns false; the next Save retries the same changes.
+    bool Save();
+    // Changes not yet written.
+    bool HasUnsavedChanges() const { return cleared_ || !dirty_.empty(); }
+
+    // Every key in key order.
+    const std::map<std::string, PrefValue, std::less<>>& Entries() const { return values_; }
+    // The file behind the store; empty for an in-memory store.
+    const std::string& FilePath() const { return path_; }
+    bool IsOpen() const { return file_ != nullptr; }
+    // SQLite's integrity check and the store's own checks of the file; true when sound.
+    // `problems` gets one line per fault.
+    bool Check(std::vector<std::string>& problems);
+
+private:
+    Preferences() = default;
+    bool EnsureOpen();
+
+    std::map<std::string, PrefValue, std::less<>> values_;
+    // Keys changed (set or deleted) since the last successful Save.
+    std::set<std::string, std::less<>> dirty_;
+    // DeleteAll since the last successful Save: the file's rows go first.
+    bool cleared_ = false;
+    std::string path_;
+    std::unique_ptr<PreferencesFile> file_;
+};
+
+}  // namespace us

@@ -1,0 +1,369 @@
+#include "platform/prefs/PreferencesFile.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+#include "engine/core/Log.h"
+
+namespace us {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "USPR" in the file header, so that another program's database is told apart from ours.
+constexpr int32_t kApplicationId = 0x55535052;
+constexpr int kSchemaVersion = 1;
+// STRICT and the CHECK keep every row's value of the type its row says.
+constexpr std::string_view kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value ANY, "
+    "CHECK ((type = 0 AND typeof(value) = 'integer') OR (type = 1 AND typeof(value) IN ('real', 'null')) "
+    "OR (type = 2 AND typeof(value) = 'text'))) STRICT, WITHOUT ROWID";
+// A second copy of the game holds the write lock for well under a millisecond per save;
+// waiting longer than this would stall a frame for nothing.
+constexpr int kBusyTimeoutMs = 50;
+// WAL pages after which the background connection copies the WAL into the database.
+constexpr int kCheckpointFrames = 64;
+// A reset WAL is cut back to this size, so that the file stays bounded.
+constexpr int kWalSizeLimit = 512 * 1024;
+
+std::string ErrorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Runs `sql` and collects the first column of every row as text.
+int Query(sqlite3* db, std::string_view sql, std::vector<std::string>& rows, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st, nullptr);
+    while (rc == SQLITE_OK) {
+        int step = sqlite3_step(st);
+        if (step == SQLITE_ROW) {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            rows.emplace_back(text ? std::string(text, size_t(sqlite3_column_bytes(st, 0))) : std::string());
+        } else {
+            rc = step == SQLITE_DONE ? SQLITE_OK : step;
+            break;
+        }
+    }
+    if (rc != SQLITE_OK) error = ErrorOf(db);
+    sqlite3_finalize(st);
+    return rc;
+}
+
+int Exec(sqlite3* db, const char* sql, std::string& error) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) error = ErrorOf(db);
+    return rc;
+}
+
+bool IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+enum class Verdict { Valid, Empty, NotAStore, Unreadable };
+struct Validation {
+    Verdict verdict;
+    std::string reason;
+};
+
+Validation Validate(sqlite3* db, bool full) {
+    std::vector<std::string> rows;
+    std::string error;
+    int rc = Query(db, full ? "PRAGMA integrity_check" : "PRAGMA quick_check", rows, error);
+    if (IsDamage(rc)) return {Verdict::NotAStore, error};
+    if (rc != SQLITE_OK) return {Verdict::Unreadable, error};
+    if (rows.size() != 1 || rows[0] != "ok")
+        return {Verdict::NotAStore, "damaged: " + (rows.empty() ? std::string("no check result") : rows[0])};
+
+    std::vector<std::string> appId, version, schema;
+    if (Query(db, "PRAGMA application_id", appId, error) != SQLITE_OK ||
+        Query(db, "PRAGMA user_version", version, error) != SQLITE_OK ||
+        Query(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema", schema, error) !=
+            SQLITE_OK)
+        return {Verdict::Unreadable, error};
+    if (appId.size() != 1 || version.size() != 1) return {Verdict::Unreadable, "no file header"};
+    if (appId[0] == "0" && version[0] == "0" && schema.empty()) return {Verdict::Empty, ""};
+    if (appId[0] != std::to_string(kApplicationId)) return {Verdict::NotAStore, "another program's database"};
+    if (version[0] != std::to_string(kSchemaVersion))
+        return {Verdict::NotAStore, "unknown schema version " + version[0]};
+    if (schema.size() != 1 || schema[0] != "table prefs " + std::string(kCreateTable))
+        return {Verdict::NotAStore, "wrong schema"};
+    return {Verdict::Valid, ""};
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames the file (with its WAL) to a free "<path>.not-a-store-<time>[-n]" name.
+bool MoveAside(const std::string& path, std::string& moved, std::string& error) {
+    std::string base = path + ".not-a-store-" + Timestamp();
+    moved = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(moved, ec) && n < 1000; ++n) moved = base + "-" + std::to_string(n);
+    fs::rename(path, moved, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", moved + "-wal", ec);
+    fs::remove(path + "-shm", ec);
+    return true;
+}
+
+bool LoadRows(sqlite3* db, PreferencesFile::Values& out, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    int skipped = 0;
+    while (rc == SQLITE_OK) {
+        int step = sqlite3_step(st);
+        if (step != SQLITE_ROW) {
+            rc = step == SQLITE_DONE ? SQLITE_OK : step;
+            break;
+        }
+        auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string key(k ? k : "", size_t(sqlite3_column_bytes(st, 0)));
+        int type = sqlite3_column_int(st, 1);
+        int storage = sqlite3_column_type(st, 2);
+        if (type == int(PrefType::Int) && storage == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(st, 2);
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+                out[key] = int32_t(v);
+                continue;
+            }
+        } else if (type == int(PrefType::Float) && (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
+            // SQLite keeps a NaN as NULL.
+            out[key] = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                              : float(sqlite3_column_double(st, 2));
+            continue;
+        } else if (type == int(PrefType::String) && storage == SQLITE_TEXT) {
+            auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            out[key] = std::string(s ? s : "", size_t(sqlite3_column_bytes(st, 2)));
+            continue;
+        }
+        ++skipped;
+    }
+    if (rc != SQLITE_OK) error = ErrorOf(db);
+    sqlite3_finalize(st);
+    if (skipped > 0) Log::Warning("Preferences: skipped " + std::to_string(skipped) + " rows of the wrong type");
+    return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+PreferencesFile::PreferencesFile(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+PreferencesFile::~PreferencesFile() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    if (db_) {
+        // Leaves the database file whole and the WAL empty for the next start.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+}
+
+PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
+    Opened out;
+    std::error_code ec;
+    bool exists = fs::exists(path, ec);
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, exists ? flags : flags | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Error("Preferences store " + path + " cannot be opened: " + ErrorOf(db));
+        sqlite3_close_v2(db);
+        return out;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+
+    Validation v = exists ? Validate(db, false) : Validation{Verdict::Empty, ""};
+    if (v.verdict == Verdict::Unreadable) {
+        Log::Error("Preferences store " + path + " cannot be read: " + v.reason);
+        sqlite3_close_v2(db);
+        return out;
+    }
+    if (v.verdict == Verdict::NotAStore) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        std::string moved, error;
+        if (!MoveAside(path, moved, error)) {
+            Log::Error("Preferences store " + path + " is not a valid store (" + v.reason +
+                       ") and cannot be moved aside: " + error);
+            return out;
+        }
+        Log::Error("Preferences store " + path + " is not a valid store (" + v.reason + "); moved it to " + moved +
+                   " and starting with an empty store");
+        rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            Log::Error("Preferences store " + path + " cannot be created: " + ErrorOf(db));
+            sqlite3_close_v2(db);
+            return out;
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_extended_result_codes(db, 1);
+        v.verdict = Verdict::Empty;
+    }
+
+    // Durability: in WAL mode a save is one transaction appended to the WAL, and recovery
+    // ignores every frame after the last complete, checksummed commit, so a kill at any
+    // moment leaves the state of the last completed save. With synchronous NORMAL the WAL
+    // is not synced at each commit, only before a checkpoint copies it into the database:
+    // a killed process still loses nothing (the OS holds what was written) and a power
+    // loss can at worst roll back the last saves, never mix them. FULL would add an fsync
+    // to every save on the frame thread for that last case alone.
+    std::string error;
+    std::vector<std::string> mode;
+    if (Query(db, "PRAGMA journal_mode = WAL", mode, error) != SQLITE_OK || mode.empty() || mode[0] != "wal" ||
+        Exec(db, "PRAGMA synchronous = NORMAL", error) != SQLITE_OK ||
+        Exec(db, ("PRAGMA journal_size_limit = " + std::to_string(kWalSizeLimit)).c_str(), error) != SQLITE_OK) {
+        Log::Error("Preferences store " + path + " cannot be set up: " +
+                   (error.empty() ? "no WAL mode" : error));
+        sqlite3_close_v2(db);
+        return out;
+    }
+    if (v.verdict == Verdict::Empty) {
+        // IF NOT EXISTS: a second copy of the game may be making the same file right now.
+        std::string init = "BEGIN IMMEDIATE; " + std::string(kCreateTable) + "; PRAGMA application_id = " +
+                           std::to_string(kApplicationId) + "; PRAGMA user_version = " +
+                           std::to_string(kSchemaVersion) + "; COMMIT;";
+        init.insert(init.find("CREATE TABLE") + 12, " IF NOT EXISTS");
+        if (Exec(db, init.c_str(), error) != SQLITE_OK) {
+            Log::Error("Preferences store " + path + " cannot be created: " + error);
+            sqlite3_close_v2(db);
+            return out;
+        }
+        out.created = true;
+    }
+    if (!LoadRows(db, out.values, error)) {
+        Log::Error("Preferences store " + path + " cannot be read: " + error);
+        sqlite3_close_v2(db);
+        return Opened{};
+    }
+    // Start-up is the moment to fold a WAL left by the last run into the database.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+
+    out.file.reset(new PreferencesFile(path, db));
+    if (!out.file->Prepare(error)) {
+        Log::Error("Preferences store " + path + " cannot be used: " + error);
+        return Opened{};
+    }
+    out.file->StartCheckpointer();
+    return out;
+}
+
+bool PreferencesFile::Prepare(std::string& error) {
+    const char* upsert =
+        "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+    if (sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove_,
+                           nullptr) != SQLITE_OK) {
+        error = ErrorOf(db_);
+        return false;
+    }
+    // Replaces SQLite's automatic checkpoint, which would run inside a save on the frame.
+    sqlite3_wal_hook(db_, &PreferencesFile::OnWalCommit, this);
+    return true;
+}
+
+bool PreferencesFile::Write(bool clearFirst, const Keys& changed, const Values& values, std::string& error) {
+    auto fail = [&](int rc) {
+        error = ErrorOf(db_);
+        if (IsDamage(rc)) healthy_ = false;
+        sqlite3_reset(upsert_);
+        sqlite3_reset(remove_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (clearFirst && (rc = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc);
+    for (const std::string& key : changed) {
+        auto it = values.find(key);
+        sqlite3_stmt* st = it == values.end() ? remove_ : upsert_;
+        // Keys come from code and from content: always bound, never part of the SQL.
+        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        if (it != values.end()) {
+            const PrefValue& v = it->second;
+            sqlite3_bind_int(st, 2, int(v.index()));
+            if (auto* i = std::get_if<int32_t>(&v)) {
+                sqlite3_bind_int(st, 3, *i);
+            } else if (auto* f = std::get_if<float>(&v)) {
+                sqlite3_bind_double(st, 3, double(*f));
+            } else {
+                const auto& s = std::get<std::string>(v);
+                sqlite3_bind_text(st, 3, s.data(), int(s.size()), SQLITE_STATIC);
+            }
+        }
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE) return fail(rc);
+    }
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    return true;
+}
+
+bool PreferencesFile::Check(std::vector<std::string>& problems) {
+    size_t before = problems.size();
+    Validation v = Validate(db_, true);
+    if (v.verdict != Verdict::Valid) problems.push_back("store " + path_ + ": " + v.reason);
+    return problems.size() == before;
+}
+
+int PreferencesFile::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* file = static_cast<PreferencesFile*>(self);
+    if (frames >= kCheckpointFrames) {
+        {
+            std::lock_guard lock(file->mutex_);
+            file->checkpointDue_ = true;
+        }
+        file->wake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void PreferencesFile::StartCheckpointer() {
+    checkpointer_ = std::thread([this] { CheckpointLoop(); });
+}
+
+// A PASSIVE checkpoint on a connection of its own: it never waits for the frame thread's
+// saves and they never wait for it.
+void PreferencesFile::CheckpointLoop() {
+    sqlite3* db = nullptr;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return checkpointDue_ || stopping_; });
+        if (stopping_) break;
+        checkpointDue_ = false;
+        lock.unlock();
+        if (!db && sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+                       SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    lock.unlock();
+    if (db) sqlite3_close_v2(db);
+}
+
+}  // namespace us

@@ -1,0 +1,68 @@
+#pragma once
+// The durable half of a Preferences store: one SQLite file in WAL mode holding a table of
+// typed values. Opens and validates the file, writes one batch of changes per transaction,
+// and keeps WAL checkpoints off the caller's thread.
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/prefs/PrefValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace us {
+
+class PreferencesFile {
+public:
+    using Values = std::map<std::string, PrefValue, std::less<>>;
+    using Keys = std::set<std::string, std::less<>>;
+
+    struct Opened {
+        std::unique_ptr<PreferencesFile> file;  // null when the file could not be opened
+        Values values;                          // what the file holds
+        bool created = false;                   // a new, empty store (first run or replaced)
+    };
+    // Opens `path`, creating it when absent. A file that is not a valid store is moved
+    // aside to "<path>.not-a-store-<time>" with an error line and a new store is made.
+    static Opened Open(const std::string& path);
+
+    ~PreferencesFile();
+    PreferencesFile(const PreferencesFile&) = delete;
+    PreferencesFile& operator=(const PreferencesFile&) = delete;
+
+    // One transaction: all rows go first when `clearFirst`, then each key of `changed` is
+    // written from `values` (or deleted when absent there). On failure the file is as it
+    // was before and `error` says why.
+    bool Write(bool clearFirst, const Keys& changed, const Values& values, std::string& error);
+    // False once the file was found damaged while running; the owner reopens it.
+    bool Healthy() const { return healthy_; }
+    // SQLite's integrity check and the schema checks; one line per fault.
+    bool Check(std::vector<std::string>& problems);
+
+private:
+    explicit PreferencesFile(std::string path, sqlite3* db);
+    bool Prepare(std::string& error);
+    void StartCheckpointer();
+    void CheckpointLoop();
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    bool healthy_ = true;
+
+    std::thread checkpointer_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool checkpointDue_ = false;
+    bool stopping_ = false;
+};
+
+}  // namespace us

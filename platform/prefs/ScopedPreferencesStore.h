@@ -1,0 +1,31 @@
+#pragma once
+// For tests: a fresh, empty store in a new temporary folder, current in PreferencesStore
+// while the scope lives. The previous store comes back and the folder is removed after.
+#include <memory>
+#include <string>
+
+namespace us {
+
+class Preferences;
+
+class ScopedPreferencesStore {
+public:
+    enum Kind { kOnDisk, kInMemory };
+    explicit ScopedPreferencesStore(Kind kind = kOnDisk);
+    ~ScopedPreferencesStore();
+    ScopedPreferencesStore(const ScopedPreferencesStore&) = delete;
+    ScopedPreferencesStore& operator=(const ScopedPreferencesStore&) = delete;
+
+    // The temporary folder (empty for an in-memory store).
+    const std::string& dir() const { return dir_; }
+    Preferences& store();
+    // Drops the current store without saving and opens the folder's file again: what the
+    // next start of the game would find.
+    void Reopen();
+
+private:
+    std::string dir_;
+    std::unique_ptr<Preferences> previous_;
+};
+
+}  // namespace us
