@@ -28,7 +28,8 @@ void BM_CoreFrame(benchmark::State& state) {
         }
     }
     engine.Frame();  // Start runs once, outside the measurement
-    for (auto _ : state) engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
     state.counters["updates/frame"] = double(objects * 3);
 }
 BENCHMARK(BM_CoreFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
@@ -41,11 +42,13 @@ void BM_CoreFrameIdle(benchmark::State& state) {
         BuildScope scope;
         for (int i = 0; i < 2000; ++i) {
             GameObject* go = GameObject::Create("obj");
-            for (int k = 0; k < 3; ++k) go->AddComponent<Idle>();
+            for (int k = 0; k < 3; ++k)
+                go->AddComponent<Idle>();
         }
     }
     engine.Frame();
-    for (auto _ : state) engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
 }
 BENCHMARK(BM_CoreFrameIdle)->Unit(benchmark::kMicrosecond);
 

@@ -6,14 +6,26 @@
 
 namespace us {
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->tag == t;
+}
 
-void Component::SetEnabled(bool on) { Engine::Get().SetEnabled(*this, on); }
+void Component::SetEnabled(bool on) {
+    Engine::Get().SetEnabled(*this, on);
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::Get().scheduler().Start(*this, std::move(routine), false, {});
@@ -24,8 +36,12 @@ RoutineHandle Component::StartGuardedRoutine(Routine routine,
     return Engine::Get().scheduler().Start(*this, std::move(routine), true, std::move(done));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Engine::Get().scheduler().Stop(handle); }
-void Component::StopAllRoutines() { Engine::Get().scheduler().StopAll(*this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    Engine::Get().scheduler().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    Engine::Get().scheduler().StopAll(*this);
+}
 
 void Component::Invoke(std::string_view method, float delay) {
     Engine::Get().scheduler().Invoke(*this, std::string(method), Time::time() + delay, 0);
@@ -35,7 +51,9 @@ void Component::InvokeRepeating(std::string_view method, float delay, float rate
     Engine::Get().scheduler().Invoke(*this, std::string(method), Time::time() + delay, rate);
 }
 
-void Component::CancelInvoke() { Engine::Get().scheduler().CancelInvoke(*this, {}); }
+void Component::CancelInvoke() {
+    Engine::Get().scheduler().CancelInvoke(*this, {});
+}
 
 void Component::CancelInvoke(std::string_view method) {
     if (method.empty()) return;

@@ -40,7 +40,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 Engine::~Engine() {
     // Components may unregister from systems as they go, so objects go first.
     for (Scene* s : {active_.get(), persistent_.get()})
-        for (GameObject* root : s->GetRootGameObjects()) DestroyNow(*root);
+        for (GameObject* root : s->GetRootGameObjects())
+            DestroyNow(*root);
     FlushDestroys();
     systems_.clear();
     active_.reset();
@@ -57,7 +58,9 @@ Engine& Engine::Get() {
     return *current;
 }
 
-bool Engine::Exists() { return current != nullptr; }
+bool Engine::Exists() {
+    return current != nullptr;
+}
 
 // ---- frame ----
 
@@ -75,7 +78,8 @@ void Engine::Frame() {
 
     FixedSteps();
 
-    for (auto& [type, s] : systems_) s->BeginFrame();
+    for (auto& [type, s] : systems_)
+        s->BeginFrame();
     RunStarts();
 
     RunList(kUpdate, &Component::Update);
@@ -83,28 +87,33 @@ void Engine::Frame() {
     scheduler_.RunInvokes();
     scheduler_.RunDelayedDestroys();
 
-    for (auto& [type, s] : systems_) s->Animate(Time::deltaTime_);
+    for (auto& [type, s] : systems_)
+        s->Animate(Time::deltaTime_);
 
     RunList(kLate, &Component::LateUpdate);
 
-    for (auto& [type, s] : systems_) s->Render();
+    for (auto& [type, s] : systems_)
+        s->Render();
     scheduler_.ResumeEndOfFrame();
 
     FlushDestroys();
     CompleteLoad();
-    for (auto& [type, s] : systems_) s->EndFrame();
+    for (auto& [type, s] : systems_)
+        s->EndFrame();
     CompactLists();
     scheduler_.CollectFinished();
     inFrame_ = false;
 }
 
 void Engine::RunFrames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
+    for (int i = 0; i < n; ++i)
+        Frame();
 }
 
 void Engine::RunSeconds(double realSeconds) {
     double target = Time::realtimeSinceStartup() + realSeconds - 1e-9;
-    while (Time::realtimeSinceStartup() < target) Frame();
+    while (Time::realtimeSinceStartup() < target)
+        Frame();
 }
 
 void Engine::FixedSteps() {
@@ -119,7 +128,8 @@ void Engine::FixedSteps() {
         Time::fixedTime_ += fdt;
         Time::inFixedStep_ = true;
         RunList(kFixed, &Component::FixedUpdate);
-        for (auto& [type, s] : systems_) s->FixedStep(fdt);
+        for (auto& [type, s] : systems_)
+            s->FixedStep(fdt);
         ++physicsSteps_;
         scheduler_.ResumeFixedStep();
         Time::inFixedStep_ = false;
@@ -155,7 +165,8 @@ void Engine::CompactLists() {
     for (int k = 0; k < 3; ++k) {
         auto& l = lists_[k];
         std::erase(l, nullptr);
-        for (size_t i = 0; i < l.size(); ++i) l[i]->listSlot_[k] = int(i);
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i]->listSlot_[k] = int(i);
     }
     listsDirty_ = false;
 }
@@ -192,7 +203,8 @@ void Engine::EndBuild() {
     if (--buildDepth_ > 0) return;
     std::vector<ObjectTable::Id> ids;
     ids.reserve(pendingAwake_.size());
-    for (Component* c : pendingAwake_) ids.push_back(c->HandleId());
+    for (Component* c : pendingAwake_)
+        ids.push_back(c->HandleId());
     pendingAwake_.clear();
     for (auto id : ids) {
         auto* c = static_cast<Component*>(ObjectTable::Resolve(id));
@@ -282,7 +294,8 @@ void Engine::RefreshActive(GameObject& go, bool parentActive) {
         if (now == g.activeInHierarchy_) return;
         g.activeInHierarchy_ = now;
         changed.push_back(&g);
-        for (Transform* c : g.transform_->children_) self(self, *c->gameObject(), now);
+        for (Transform* c : g.transform_->children_)
+            self(self, *c->gameObject(), now);
     };
     walk(walk, go, parentActive);
     std::vector<ObjectTable::Id> ids;
@@ -311,7 +324,8 @@ void Engine::RequestDestroy(GameObject& go) {
 
 void Engine::RequestDestroy(Component& c) {
     if (&c == c.gameObject_->transform_) {
-        Log::Error("Destroying the transform of '" + c.gameObject_->name + "' is not allowed; destroy the object");
+        Log::Error("Destroying the transform of '" + c.gameObject_->name +
+                   "' is not allowed; destroy the object");
         return;
     }
     if (c.destroyRequested_) return;
@@ -339,7 +353,8 @@ void Engine::DestroyNow(GameObject& go) {
     auto collect = [&](auto& self, GameObject& g) -> void {
         subtree.push_back(&g);
         g.destroyRequested_ = true;
-        for (Transform* c : g.transform_->children_) self(self, *c->gameObject());
+        for (Transform* c : g.transform_->children_)
+            self(self, *c->gameObject());
     };
     collect(collect, go);
     for (GameObject* g : subtree)
@@ -378,7 +393,9 @@ void Engine::DestroyComponentNow(Component& c) {
 
 void Engine::KeepOnLoad(GameObject& go) {
     GameObject* root = go.transform_->root()->gameObject();
-    if (root != &go) Log::Warning("DontDestroyOnLoad only works for root GameObjects; keeping the root of '" + go.name + "'");
+    if (root != &go)
+        Log::Warning("DontDestroyOnLoad only works for root GameObjects; keeping the root of '" + go.name +
+                     "'");
     if (root->scene_ != persistent_.get()) MoveSubtree(*root, *persistent_);
 }
 
@@ -386,7 +403,8 @@ void Engine::MoveSubtree(GameObject& go, Scene& to) {
     std::vector<GameObject*> subtree;
     auto collect = [&](auto& self, GameObject& g) -> void {
         subtree.push_back(&g);
-        for (Transform* c : g.transform_->children_) self(self, *c->gameObject());
+        for (Transform* c : g.transform_->children_)
+            self(self, *c->gameObject());
     };
     collect(collect, go);
     for (GameObject* g : subtree) {
@@ -422,8 +440,10 @@ void Engine::CompleteLoad() {
     PendingLoad load = *due;
     loads_.erase(due);
 
-    for (auto& [type, s] : systems_) s->SceneUnloading(*active_);
-    for (GameObject* root : active_->GetRootGameObjects()) DestroyNow(*root);
+    for (auto& [type, s] : systems_)
+        s->SceneUnloading(*active_);
+    for (GameObject* root : active_->GetRootGameObjects())
+        DestroyNow(*root);
     FlushDestroys();
 
     const auto& entry = SceneManager::Build()[size_t(load.buildIndex)];
@@ -431,7 +451,8 @@ void Engine::CompleteLoad() {
     BeginBuild();
     if (entry.builder) entry.builder(*active_);
     EndBuild();
-    for (auto& [type, s] : systems_) s->SceneLoaded(*active_);
+    for (auto& [type, s] : systems_)
+        s->SceneLoaded(*active_);
     Log::Info("Scene loaded: " + entry.name);
 
     load.op->progress = 1.0f;

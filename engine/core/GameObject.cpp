@@ -13,7 +13,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetActive(bool active) { Engine::Get().SetActive(*this, active); }
+void GameObject::SetActive(bool active) {
+    Engine::Get().SetActive(*this, active);
+}
 
 void GameObject::SetLayerByName(std::string_view layerName) {
     int l = LayerMask::NameToLayer(layerName);
@@ -55,9 +57,11 @@ int GameObject::SendMessage(std::string_view method, const MessageArg& arg, Send
     return n;
 }
 
-int GameObject::SendMessageUpwards(std::string_view method, const MessageArg& arg, SendMessageOptions options) {
+int GameObject::SendMessageUpwards(std::string_view method, const MessageArg& arg,
+                                   SendMessageOptions options) {
     int n = 0;
-    for (Transform* t = transform_; t; t = t->parent()) n += t->gameObject()->ReceiveHere(method, arg);
+    for (Transform* t = transform_; t; t = t->parent())
+        n += t->gameObject()->ReceiveHere(method, arg);
     NoReceiver(n, method, options);
     return n;
 }
@@ -68,7 +72,8 @@ int GameObject::BroadcastMessage(std::string_view method, const MessageArg& arg,
         int n = g.ReceiveHere(method, arg);
         // Snapshot: a receiver may reparent or create children.
         std::vector<Ref<GameObject>> kids;
-        for (Transform* c : g.transform_->children()) kids.emplace_back(c->gameObject());
+        for (Transform* c : g.transform_->children())
+            kids.emplace_back(c->gameObject());
         for (auto& k : kids)
             if (k) n += self(self, *k);
         return n;
@@ -98,7 +103,9 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 }
 
 namespace detail {
-std::vector<GameObject*> AllObjects() { return Engine::Get().AllObjects(); }
+std::vector<GameObject*> AllObjects() {
+    return Engine::Get().AllObjects();
+}
 }  // namespace detail
 
 void Destroy(GameObject* obj, float delay) {

@@ -51,6 +51,8 @@ void LayerMask::SetLayerName(int layer, std::string name) {
     if (layer >= 0 && layer < kCount) Names()[size_t(layer)] = std::move(name);
 }
 
-void LayerMask::ResetNames() { Names() = Defaults(); }
+void LayerMask::ResetNames() {
+    Names() = Defaults();
+}
 
 }  // namespace us

@@ -64,7 +64,7 @@ private:
 // The table of class T: built on first use from T::Messages when T (or a base) declares it.
 template <class T>
 const MessageTable* MessageTableOf() {
-    if constexpr (requires(MessageTable& m) { T::Messages(m); }) {
+    if constexpr (requires(MessageTable & m) { T::Messages(m); }) {
         static const MessageTable table = [] {
             MessageTable m;
             T::Messages(m);

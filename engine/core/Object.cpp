@@ -60,10 +60,14 @@ Object* ObjectTable::Resolve(Id id) {
     return s.version == id.version ? s.ptr : nullptr;
 }
 
-int ObjectTable::LiveCount() { return T().live; }
+int ObjectTable::LiveCount() {
+    return T().live;
+}
 
 Object::Object() : handle_(ObjectTable::Register(this)), instanceId_(nextInstanceId++) {}
 
-Object::~Object() { ObjectTable::Release(handle_); }
+Object::~Object() {
+    ObjectTable::Release(handle_);
+}
 
 }  // namespace us

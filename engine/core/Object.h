@@ -52,8 +52,7 @@ public:
         if (target) id_ = static_cast<const Object*>(target)->HandleId();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return static_cast<T*>(ObjectTable::Resolve(id_)); }
     T* operator->() const { return get(); }

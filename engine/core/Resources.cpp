@@ -14,17 +14,24 @@ std::map<std::string, TemplateBuilder, std::less<>>& Templates() {
 }
 }  // namespace
 
-void Resources::Register(std::string name, TemplateBuilder builder) { Templates()[std::move(name)] = std::move(builder); }
+void Resources::Register(std::string name, TemplateBuilder builder) {
+    Templates()[std::move(name)] = std::move(builder);
+}
 
-bool Resources::Exists(std::string_view name) { return Templates().find(name) != Templates().end(); }
+bool Resources::Exists(std::string_view name) {
+    return Templates().find(name) != Templates().end();
+}
 
 std::vector<std::string> Resources::Names() {
     std::vector<std::string> out;
-    for (auto& [n, b] : Templates()) out.push_back(n);
+    for (auto& [n, b] : Templates())
+        out.push_back(n);
     return out;
 }
 
-void Resources::Clear() { Templates().clear(); }
+void Resources::Clear() {
+    Templates().clear();
+}
 
 GameObject* Resources::Instantiate(std::string_view name, Vec3 position, Quat rotation, Transform* parent) {
     auto it = Templates().find(name);
@@ -41,7 +48,11 @@ GameObject* Resources::Instantiate(std::string_view name, Vec3 position, Quat ro
     return go;
 }
 
-BuildScope::BuildScope() { Engine::Get().BeginBuild(); }
-BuildScope::~BuildScope() { Engine::Get().EndBuild(); }
+BuildScope::BuildScope() {
+    Engine::Get().BeginBuild();
+}
+BuildScope::~BuildScope() {
+    Engine::Get().EndBuild();
+}
 
 }  // namespace us

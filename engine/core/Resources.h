@@ -31,8 +31,8 @@ public:
     static void Clear();
 
     // Null, with an error line, when no such template exists.
-    static GameObject* Instantiate(std::string_view name, Vec3 position = {}, Quat rotation = Quat(1, 0, 0, 0),
-                                   Transform* parent = nullptr);
+    static GameObject* Instantiate(std::string_view name, Vec3 position = {},
+                                   Quat rotation = Quat(1, 0, 0, 0), Transform* parent = nullptr);
     static GameObject* Instantiate(const Prefab& prefab, Vec3 position = {}, Quat rotation = Quat(1, 0, 0, 0),
                                    Transform* parent = nullptr) {
         return Instantiate(prefab.name, position, rotation, parent);

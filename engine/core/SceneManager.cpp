@@ -19,9 +19,13 @@ void SceneManager::AddToBuild(std::string name, SceneBuilder builder) {
     Build().push_back({std::move(name), std::move(builder)});
 }
 
-void SceneManager::ClearBuild() { Build().clear(); }
+void SceneManager::ClearBuild() {
+    Build().clear();
+}
 
-int SceneManager::sceneCountInBuildSettings() { return int(Build().size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return int(Build().size());
+}
 
 int SceneManager::BuildIndexOf(std::string_view name) {
     for (size_t i = 0; i < Build().size(); ++i)
@@ -34,7 +38,9 @@ std::string SceneManager::NameOf(int buildIndex) {
     return Build()[size_t(buildIndex)].name;
 }
 
-Scene& SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Engine::Get().activeScene();
+}
 
 static bool Known(int index) {
     if (index >= 0 && index < SceneManager::sceneCountInBuildSettings()) return true;

@@ -21,7 +21,8 @@ constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
 namespace detail {
-void SetWait(std::coroutine_handle<> resumePoint, WaitKind kind, double value, std::function<bool()> condition) {
+void SetWait(std::coroutine_handle<> resumePoint, WaitKind kind, double value,
+             std::function<bool()> condition) {
     Scheduler::SetWait(resumePoint, kind, value, std::move(condition));
 }
 }  // namespace detail
@@ -44,9 +45,15 @@ void Scheduler::SetWait(std::coroutine_handle<> resumePoint, WaitKind kind, doub
     e->waitSerial = phaseSerial;
     e->condition = std::move(condition);
     switch (kind) {
-        case WaitKind::ScaledSeconds: e->wakeAt = Time::time() + value; break;
-        case WaitKind::RealSeconds: e->wakeAt = Time::realtimeSinceStartup() + value; break;
-        default: e->wakeAt = 0; break;
+        case WaitKind::ScaledSeconds:
+            e->wakeAt = Time::time() + value;
+            break;
+        case WaitKind::RealSeconds:
+            e->wakeAt = Time::realtimeSinceStartup() + value;
+            break;
+        default:
+            e->wakeAt = 0;
+            break;
     }
 }
 
@@ -139,7 +146,8 @@ void Scheduler::StopAll(const Component& owner) {
 
 int Scheduler::RunningCount() const {
     int n = 0;
-    for (auto& e : routines_) n += e->top && !e->stopped;
+    for (auto& e : routines_)
+        n += e->top && !e->stopped;
     return n;
 }
 
@@ -165,11 +173,16 @@ void Scheduler::ResumeFrameWaits() {
     ResumeWhere([frame](RoutineEntry& e) {
         if (e.waitFrame >= frame) return false;
         switch (e.wait) {
-            case WaitKind::NextFrame: return true;
-            case WaitKind::ScaledSeconds: return Time::time() + kTimeSlack >= e.wakeAt;
-            case WaitKind::RealSeconds: return Time::realtimeSinceStartup() + kTimeSlack >= e.wakeAt;
-            case WaitKind::Until: return !e.condition || e.condition();
-            default: return false;
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::ScaledSeconds:
+                return Time::time() + kTimeSlack >= e.wakeAt;
+            case WaitKind::RealSeconds:
+                return Time::realtimeSinceStartup() + kTimeSlack >= e.wakeAt;
+            case WaitKind::Until:
+                return !e.condition || e.condition();
+            default:
+                return false;
         }
     });
 }

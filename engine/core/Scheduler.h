@@ -21,7 +21,7 @@ struct RoutineEntry {
     std::coroutine_handle<> resumePoint;
     WaitKind wait = WaitKind::None;
     double wakeAt = 0;
-    int waitFrame = 0;  // frame in which the wait began
+    int waitFrame = 0;        // frame in which the wait began
     uint64_t waitSerial = 0;  // resume point during which the wait began
     std::function<bool()> condition;
     bool guarded = false;
@@ -71,7 +71,7 @@ private:
         Ref<Component> owner;
         std::string method;
         double at;
-        double repeat;  // <= 0: once
+        double repeat;    // <= 0: once
         uint64_t serial;  // resume point during which it was asked for
         bool cancelled = false;
     };

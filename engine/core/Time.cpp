@@ -34,6 +34,8 @@ static long long NowNs() {
 
 SystemClock::SystemClock() : start_(NowNs()) {}
 
-double SystemClock::Now() { return double(NowNs() - start_) * 1e-9; }
+double SystemClock::Now() {
+    return double(NowNs() - start_) * 1e-9;
+}
 
 }  // namespace us

@@ -8,7 +8,9 @@ using platform::Social;
 
 Ref<PlayGamesController> PlayGamesController::instance;
 
-static const char* Flag(bool b) { return b ? "True" : "False"; }
+static const char* Flag(bool b) {
+    return b ? "True" : "False";
+}
 
 void PlayGamesController::Awake() {
     if (instance) return;
@@ -44,8 +46,8 @@ void PlayGamesController::ShowLeaderboard() {
 
 void PlayGamesController::IncrementAchievement(const std::string& achId, double progress) {
     auto report = [achId, progress] {
-        Social::Active().ReportProgress(achId, progress,
-                                        [](bool ok) { Log::Info(std::string("ReportProgress ") + Flag(ok)); });
+        Social::Active().ReportProgress(
+            achId, progress, [](bool ok) { Log::Info(std::string("ReportProgress ") + Flag(ok)); });
     };
     auto& social = Social::Active();
     if (social.IsAuthenticated()) {

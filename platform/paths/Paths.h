@@ -6,9 +6,9 @@
 namespace us::platform {
 
 struct Paths {
-    std::string data;    // store, analytics, caches
-    std::string state;   // logs
-    std::string config;  // input bindings
+    std::string data;      // store, analytics, caches
+    std::string state;     // logs
+    std::string config;    // input bindings
     std::string pictures;  // screenshots
 };
 

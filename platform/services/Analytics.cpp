@@ -38,14 +38,16 @@ std::vector<std::string> RecordingAnalytics::Names() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (auto& e : events_)
-        out.push_back(e.parameter.empty() ? e.name : e.name + "(" + e.parameter + "=" + std::to_string(e.value) + ")");
+        out.push_back(e.parameter.empty() ? e.name
+                                          : e.name + "(" + e.parameter + "=" + std::to_string(e.value) + ")");
     return out;
 }
 
 int RecordingAnalytics::Count(const std::string& name) const {
     std::lock_guard lock(mutex_);
     int n = 0;
-    for (auto& e : events_) n += e.name == name;
+    for (auto& e : events_)
+        n += e.name == name;
     return n;
 }
 

@@ -10,7 +10,8 @@
 
 namespace us::platform {
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+JsonLinesAnalytics::JsonLinesAnalytics(std::string path)
+    : path_(std::move(path)), thread_([this] { Run(); }) {}
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
     {
@@ -52,7 +53,8 @@ void JsonLinesAnalytics::Run() {
         if (!batch.empty()) {
             FILE* f = std::fopen(path_.c_str(), "a");
             if (f) {
-                for (auto& line : batch) std::fprintf(f, "%s\n", line.c_str());
+                for (auto& line : batch)
+                    std::fprintf(f, "%s\n", line.c_str());
                 std::fclose(f);
             } else if (!reported) {
                 // Analytics must never disturb play: say it once and drop events.

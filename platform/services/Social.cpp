@@ -40,7 +40,9 @@ State& S() {
 
 }  // namespace
 
-void Social::Configure(std::shared_ptr<SocialPlatform> platform) { S().configured = std::move(platform); }
+void Social::Configure(std::shared_ptr<SocialPlatform> platform) {
+    S().configured = std::move(platform);
+}
 
 void Social::ActivateConfigured() {
     if (S().configured)
@@ -53,7 +55,9 @@ void Social::Activate(std::shared_ptr<SocialPlatform> platform) {
     S().active = platform ? std::move(platform) : std::make_shared<OfflinePlatform>();
 }
 
-SocialPlatform& Social::Active() { return *S().active; }
+SocialPlatform& Social::Active() {
+    return *S().active;
+}
 
 void Social::Reset() {
     S().configured.reset();
@@ -72,8 +76,10 @@ void LocalGamesPlatform::Load() {
     if (!in) return;
     try {
         nlohmann::json j = nlohmann::json::parse(in);
-        for (auto& [k, v] : j.at("achievements").items()) progress_[k] = v.get<double>();
-        for (auto& [k, v] : j.at("leaderboards").items()) best_[k] = v.get<int64_t>();
+        for (auto& [k, v] : j.at("achievements").items())
+            progress_[k] = v.get<double>();
+        for (auto& [k, v] : j.at("leaderboards").items())
+            best_[k] = v.get<int64_t>();
     } catch (const std::exception& e) {
         // A broken file loses only these local records, never the game's progress.
         Log::Error("Games records in " + file_ + " are unreadable (" + e.what() + "); starting afresh");
@@ -133,7 +139,8 @@ void LocalGamesPlatform::ShowAchievementsUI() {
 
 void LocalGamesPlatform::ShowLeaderboardUI() {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (auto& [id, s] : best_) rows.emplace_back(id, std::to_string(s));
+    for (auto& [id, s] : best_)
+        rows.emplace_back(id, std::to_string(s));
     if (screen_) screen_("Leaderboard", rows);
 }
 
@@ -187,7 +194,8 @@ void ScriptedSocialPlatform::ReportScore(int64_t score, const std::string& board
 void ScriptedSocialPlatform::Deliver() {
     auto batch = std::move(pending_);
     pending_.clear();
-    for (auto& f : batch) f();
+    for (auto& f : batch)
+        f();
 }
 
 }  // namespace us::platform

@@ -21,7 +21,8 @@ struct Journal {
     }
     int Count(const std::string& line) const {
         int n = 0;
-        for (auto& l : lines) n += l == line;
+        for (auto& l : lines)
+            n += l == line;
         return n;
     }
 };

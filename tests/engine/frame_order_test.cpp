@@ -83,8 +83,8 @@ TEST(FrameOrder, ComponentCreatedMidFrameStartsBeforeItsFirstUpdate) {
     auto* actor = GameObject::Create("actor")->AddComponent<Actor>();
     actor->onUpdate = [&](Actor&) { MakeRecorder(j, "late"); };
     engine.RunFrames(3);
-    EXPECT_EQ(j.Of("late"), (Lines{"Awake@1", "OnEnable@1", "Start@2", "Update@2", "LateUpdate@2", "FixedUpdate@3",
-                                   "Update@3", "LateUpdate@3"}));
+    EXPECT_EQ(j.Of("late"), (Lines{"Awake@1", "OnEnable@1", "Start@2", "Update@2", "LateUpdate@2",
+                                   "FixedUpdate@3", "Update@3", "LateUpdate@3"}));
 }
 
 TEST(FrameOrder, DisabledMidFrameGetsNoLaterHooksAndResumesWithoutSecondStart) {

@@ -49,11 +49,14 @@ TEST(Messages, SendUpwardsAndBroadcastReachExactlyTheRightComponents) {
     };
     std::vector<Case> cases = {
         {"send", [](Tree& t) { return t.mid->gameObject()->SendMessage("Ping"); }, "mid "},
-        {"upwards", [](Tree& t) { return t.leaf->gameObject()->SendMessageUpwards("Ping"); }, "root mid leaf "},
+        {"upwards", [](Tree& t) { return t.leaf->gameObject()->SendMessageUpwards("Ping"); },
+         "root mid leaf "},
         {"broadcast", [](Tree& t) { return t.mid->gameObject()->BroadcastMessage("Ping"); }, "mid leaf "},
-        {"inactive target", [](Tree& t) {
+        {"inactive target",
+         [](Tree& t) {
              return t.hidden->gameObject()->SendMessage("Ping", {}, SendMessageOptions::DontRequireReceiver);
-         }, ""},
+         },
+         ""},
     };
     for (auto& c : cases) {
         Engine engine;

@@ -71,18 +71,17 @@ TEST_P(RoutineWaits, ResumeInTheRightFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RoutineWaits,
-    ::testing::Values(
-        WaitCase{"NextFrame", [] { return NextFrame(); }, nullptr, 1, 2},
-        // Started in frame 1 (t = 1/60): due at t >= 0.5 + 1/60, which frame 31 reaches.
-        WaitCase{"ScaledSeconds", [] { return WaitForSeconds(0.5); }, nullptr, 1, 31},
-        WaitCase{"ScaledSecondsAtHalfSpeed", [] { return WaitForSeconds(0.5); }, [] { Time::timeScale = 0.5f; }, 1,
-                 61},
-        WaitCase{"RealSecondsIgnoreTimeScale", [] { return WaitForSecondsRealtime(0.5); },
-                 [] { Time::timeScale = 0.00001f; }, 1, 31},
-        WaitCase{"ZeroSecondsIsTheNextFrame", [] { return WaitForSeconds(0); }, nullptr, 3, 4},
-        WaitCase{"EndOfFrameIsTheSameFrame", [] { return WaitForEndOfFrame(); }, nullptr, 2, 2},
-        // Frame 3 is at t = 0.05 and frame 4 at 0.067: the next step (0.06) is in frame 4.
-        WaitCase{"FixedStep", [] { return WaitForFixedUpdate(); }, nullptr, 3, 4}),
+    ::testing::Values(WaitCase{"NextFrame", [] { return NextFrame(); }, nullptr, 1, 2},
+                      // Started in frame 1 (t = 1/60): due at t >= 0.5 + 1/60, which frame 31 reaches.
+                      WaitCase{"ScaledSeconds", [] { return WaitForSeconds(0.5); }, nullptr, 1, 31},
+                      WaitCase{"ScaledSecondsAtHalfSpeed", [] { return WaitForSeconds(0.5); },
+                               [] { Time::timeScale = 0.5f; }, 1, 61},
+                      WaitCase{"RealSecondsIgnoreTimeScale", [] { return WaitForSecondsRealtime(0.5); },
+                               [] { Time::timeScale = 0.00001f; }, 1, 31},
+                      WaitCase{"ZeroSecondsIsTheNextFrame", [] { return WaitForSeconds(0); }, nullptr, 3, 4},
+                      WaitCase{"EndOfFrameIsTheSameFrame", [] { return WaitForEndOfFrame(); }, nullptr, 2, 2},
+                      // Frame 3 is at t = 0.05 and frame 4 at 0.067: the next step (0.06) is in frame 4.
+                      WaitCase{"FixedStep", [] { return WaitForFixedUpdate(); }, nullptr, 3, 4}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Routine, WaitUntilChecksEachFrameFromTheNext) {
@@ -125,19 +124,20 @@ TEST_P(RoutineEnds, WhenTheOwnerSaysSo) {
     EXPECT_EQ(engine.scheduler().RunningCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RoutineEnds,
-                         ::testing::Values(EndCase{"StopRoutine", [](Runner& r, RoutineHandle h) { r.StopRoutine(h); }},
-                                           EndCase{"StopAll", [](Runner& r, RoutineHandle) { r.StopAllRoutines(); }},
-                                           EndCase{"Deactivate",
-                                                   [](Runner& r, RoutineHandle) { r.gameObject()->SetActive(false); }},
-                                           EndCase{"DeactivateParent",
-                                                   [](Runner& r, RoutineHandle) {
-                                                       auto* p = GameObject::Create("p");
-                                                       r.transform()->SetParent(p->transform());
-                                                       p->SetActive(false);
-                                                   }},
-                                           EndCase{"Destroy", [](Runner& r, RoutineHandle) { Destroy(r.gameObject()); }}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RoutineEnds,
+    ::testing::Values(EndCase{"StopRoutine", [](Runner& r, RoutineHandle h) { r.StopRoutine(h); }},
+                      EndCase{"StopAll", [](Runner& r, RoutineHandle) { r.StopAllRoutines(); }},
+                      EndCase{"Deactivate",
+                              [](Runner& r, RoutineHandle) { r.gameObject()->SetActive(false); }},
+                      EndCase{"DeactivateParent",
+                              [](Runner& r, RoutineHandle) {
+                                  auto* p = GameObject::Create("p");
+                                  r.transform()->SetParent(p->transform());
+                                  p->SetActive(false);
+                              }},
+                      EndCase{"Destroy", [](Runner& r, RoutineHandle) { Destroy(r.gameObject()); }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Routine, DisablingTheComponentAloneKeepsItRunning) {
     Engine engine;
@@ -172,8 +172,10 @@ TEST(Routine, GuardedRoutineReportsItsErrorAndAPlainOneLogsIt) {
     Engine engine;
     auto* r = GameObject::Create("r")->AddComponent<Runner>();
     std::vector<std::optional<std::string>> results;
-    r->StartGuardedRoutine(r->ChildFails(), [&](const std::optional<std::string>& e) { results.push_back(e); });
-    r->StartGuardedRoutine(r->Waits(NextFrame(), "ok"), [&](const std::optional<std::string>& e) { results.push_back(e); });
+    r->StartGuardedRoutine(r->ChildFails(),
+                           [&](const std::optional<std::string>& e) { results.push_back(e); });
+    r->StartGuardedRoutine(r->Waits(NextFrame(), "ok"),
+                           [&](const std::optional<std::string>& e) { results.push_back(e); });
     r->StartRoutine(r->Fails());
     engine.RunFrames(3);
     ASSERT_EQ(results.size(), 2u);

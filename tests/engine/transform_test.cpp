@@ -18,18 +18,16 @@ TEST(Math, AxesAndEulerAnglesFollowTheWorldConventions) {
     struct Case {
         Vec3 in, out;
     } cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -90, 0}, {350, 270, 0}},
-        {{0, 720, 0}, {0, 0, 0}},
-        {{0, 0, -45}, {0, 0, 315}},
-        {{30, 200, 10}, {30, 200, 10}},
+        {{10, 20, 30}, {10, 20, 30}}, {{-10, -90, 0}, {350, 270, 0}}, {{0, 720, 0}, {0, 0, 0}},
+        {{0, 0, -45}, {0, 0, 315}},   {{30, 200, 10}, {30, 200, 10}},
     };
     for (auto& c : cases) {
         Vec3 e = math::EulerAngles(math::Euler(c.in));
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(e[i], 0.0f);
             EXPECT_LT(e[i], 360.0f);
-            EXPECT_NEAR(std::fmod(e[i] + 0.5f, 360.0f) - 0.5f, std::fmod(c.out[i] + 0.5f, 360.0f) - 0.5f, 1e-2)
+            EXPECT_NEAR(std::fmod(e[i] + 0.5f, 360.0f) - 0.5f, std::fmod(c.out[i] + 0.5f, 360.0f) - 0.5f,
+                        1e-2)
                 << "axis " << i << " of " << c.in.x << "," << c.in.y << "," << c.in.z;
         }
     }

@@ -18,10 +18,12 @@ struct Level {
         ZSpawner::zombiesGoal = 99;  // left over from an earlier level
         BuildScope scope;
         GameObject* zone = GameObject::Create("zone0");
-        for (int l : limits) spawners.push_back(Add(zone, l));
+        for (int l : limits)
+            spawners.push_back(Add(zone, l));
         hiddenZone = GameObject::Create("zone1");
         hiddenZone->SetActive(false);
-        for (int l : hiddenLimits) Add(hiddenZone, l);
+        for (int l : hiddenLimits)
+            Add(hiddenZone, l);
     }
     ZSpawner* Add(GameObject* zone, int limit) {
         auto* s = GameObject::Create("spawner", zone->transform())->AddComponent<ZSpawner>();
@@ -36,8 +38,8 @@ TEST(SpawnerGoal, IsTheSumOfTheLimitsOfTheActiveZoneOnTheFirstFrame) {
         int goal;
     } cases[] = {
         {{3, 4, 5}, {}, 12},
-        {{0, 6}, {}, 6},  // an unlimited spawner adds nothing
-        {{0}, {}, 0},  // a zone of unlimited spawners is won at once
+        {{0, 6}, {}, 6},     // an unlimited spawner adds nothing
+        {{0}, {}, 0},        // a zone of unlimited spawners is won at once
         {{2}, {10, 10}, 2},  // spawners of a hidden zone stay asleep
     };
     for (auto& c : cases) {
