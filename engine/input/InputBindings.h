@@ -24,6 +24,8 @@ struct AxisBinding {
     // back to 0 at `gravity`; mouse values are scaled by `sensitivity` (per pixel or click).
     float sensitivity = 3;
     float gravity = 3;
+    // Pad values are scaled by this (per frame for the look axes).
+    float padSensitivity = 1;
     // Pad values with a magnitude below this read 0.
     float dead = 0.19f;
     // A key reversing direction starts from 0 instead of sliding through it.

@@ -14,11 +14,11 @@ struct InputEvent {
     enum class Kind {
         KeyDown,        // key
         KeyUp,          // key
-        MouseMove,      // position (pixels, origin bottom left)
+        MouseMove,      // position (pixels, origin bottom left), delta (pixels moved)
         MouseDown,      // button
         MouseUp,        // button
-        Scroll,         // position = wheel delta
-        TouchDown,      // finger (device id), position
+        Scroll,         // delta = wheel clicks
+        TouchDown,      // finger (a device id, not the game's fingerId), position
         TouchMove,      // finger, position
         TouchUp,        // finger, position
         TouchCancel,    // finger; finger < 0 cancels every touch
@@ -37,6 +37,7 @@ struct InputEvent {
     long long finger = 0;
     int pad = 0;
     Vec2 position{0, 0};
+    Vec2 delta{0, 0};
     float value = 0;
     std::string name;
 };

@@ -1,57 +1,64 @@
 #pragma once
 // The engine module that samples input at the start of each frame. The window's event pump
-// hands it every SDL event; scripts and recordings queue the same events for given frames.
-// Input (the static facade) reads the snapshot this system keeps.
+// hands it every SDL event; scripts and recordings queue the same device-independent events
+// for given frames. Input (the static facade) reads the snapshot this system keeps.
 #include <array>
 #include <bitset>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputBindings.h"
 #include "engine/input/InputEvent.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/input/Touch.h"
 
 union SDL_Event;
 
 namespace us {
 
-class ScriptedInput;
 class InputRecording;
 
 class InputSystem final : public EngineSystem {
 public:
     InputSystem();
     ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
 
-    // Adds the system to the engine with the default bindings; the one entry point.
+    // Adds the system to the engine with the built-in bindings; the one entry point.
     static InputSystem& Install(Engine& engine);
     // Null when none is installed.
     static InputSystem* Current();
 
     // From the window's pump; events between frames are applied at the next BeginFrame.
+    // Events the input system has no use for are ignored.
     void HandleEvent(const SDL_Event& event);
     // Queues a device-independent event for the next BeginFrame.
     void Queue(InputEvent event);
-    // Opens gamepads through SDL's game controller API, loading the mapping database
-    // `mappingFile` if given (SDL_GAMECONTROLLERCONFIG is honoured by SDL itself).
-    // False, with a warning, when the subsystem cannot start; the game goes on without pads.
+    // Starts SDL's game controller subsystem, first loading the mapping database
+    // `mappingFile` when it is given and exists (SDL itself honours
+    // SDL_GAMECONTROLLERCONFIG). False, with a warning, when the subsystem cannot start;
+    // the game goes on without pads.
     bool EnableGamepads(const std::string& mappingFile = {});
 
-    // The screen in pixels; mouse and touch coordinates are flipped and scaled with it.
-    // `pixelsPerPoint` is drawable pixels per window coordinate (high-dpi displays).
-    void SetScreenSize(int width, int height, float pixelsPerPoint = 1.0f);
+    // Drawable pixels per window coordinate (high-density displays); mouse coordinates
+    // are scaled by it. The screen size itself is read from Screen.
+    void SetPixelsPerPoint(float ppp) { pixelsPerPoint_ = ppp > 0 ? ppp : 1; }
 
     InputBindings& bindings() { return bindings_; }
-    ScriptedInput& script();
-    // Every event applied from now on is kept in `recording` (null stops recording).
-    void Record(InputRecording* recording) { recording_ = recording; }
+    void SetBindings(InputBindings b) { bindings_ = std::move(b); }
+    ScriptedInput& script() { return script_; }
+    // Every event applied from the next frame on is added to `recording`, frames counted
+    // from that frame; null stops recording.
+    void Record(InputRecording* recording);
 
     void BeginFrame() override;
 
-    // Snapshot reads for the facade.
+    // The snapshot, for the facade.
     const std::vector<Touch>& touches() const { return touches_; }
     bool Key(KeyCode k) const { return held_[Index(k)]; }
     bool KeyDown(KeyCode k) const { return down_[Index(k)]; }
@@ -61,63 +68,79 @@ public:
     Vec2 mousePosition() const { return mouse_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     Vec2 scrollDelta() const { return scroll_; }
-    float Axis(std::string_view name, bool raw);
-    bool Button(std::string_view name, int which);  // 0 held, 1 down, 2 up
+    bool mouseSeen() const { return mouseSeen_; }
+    // Nullopt for a name the bindings and the script do not know.
+    std::optional<float> Axis(std::string_view name, bool raw) const;
+    enum class Edge { Held, Down, Up };
+    std::optional<bool> Button(std::string_view name, Edge edge) const;
     void ResetAxes();
-    float PadAxis(int pad, GamepadAxis axis) const;
+    // [-1, 1] with y up; triggers [0, 1]. The strongest of all pads.
+    float PadAxisValue(GamepadAxis axis) const;
+    int frame() const { return frame_; }
 
 private:
     struct Finger {
         long long device = 0;
+        bool fromMouse = false;
+        bool drivesMouse = false;  // simulateMouseWithTouches: this finger is the mouse
         int id = 0;
         Vec2 position{0, 0};
         Vec2 previous{0, 0};
         double lastChange = 0;
-        bool began = false;
-        bool ended = false;
+        bool began = true;
+        bool ending = false;
         bool canceled = false;
+        bool reportedEnd = false;
     };
     struct AxisState {
-        float smoothed = 0;
+        float keys = 0;  // smoothed key contribution
         float raw = 0;
-        int frame = -1;
+        float smooth = 0;
     };
+    static constexpr int kPads = 4;
+    static constexpr int kPadButtons = 15;
 
     static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
     void Apply(const InputEvent& e);
     void Press(KeyCode k);
     void Release(KeyCode k);
-    Finger* FindFinger(long long device);
-    void FingerDown(long long device, Vec2 pos);
-    void FingerUp(long long device, Vec2 pos, bool cancel);
+    void ReleaseAll();
+    Finger* FindFinger(long long device, bool fromMouse);
+    void FingerDown(long long device, bool fromMouse, Vec2 pos);
+    void FingerMove(long long device, bool fromMouse, Vec2 pos);
+    void FingerUp(long long device, bool fromMouse, Vec2 pos, bool cancel);
     void BuildTouches();
-    float RawAxis(const AxisBinding& a) const;
-    bool ButtonHeld(const ButtonBinding& b) const;
-    bool ButtonEdge(const ButtonBinding& b, bool down) const;
-    void ReportUnknown(std::string_view name);
-    Vec2 ToScreen(float x, float y) const;
+    void UpdateAxes(float dt);
+    float KeyTarget(const AxisBinding& a) const;
+    float OtherSources(const AxisBinding& a) const;
+    bool Held(const ButtonBinding& b) const;
+    int PadSlot(int instanceId);
+    void PadButton(int pad, int button, bool down);
+    Vec2 MouseToScreen(int x, int y) const;
 
     InputBindings bindings_;
-    std::unique_ptr<ScriptedInput> script_;
+    ScriptedInput script_;
     InputRecording* recording_ = nullptr;
+    int recordStart_ = 0;
     std::vector<InputEvent> queue_;
+    int frame_ = -1;
 
     std::bitset<kKeyCodeCount> held_, down_, up_;
     Vec2 mouse_{0, 0}, mouseDelta_{0, 0}, scroll_{0, 0};
-    Vec2 lastMouse_{0, 0};
+    bool mouseSeen_ = false;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
-    static constexpr int kPads = 4;
     std::array<std::array<float, static_cast<size_t>(GamepadAxis::Count)>, kPads> padAxes_{};
+    std::array<std::bitset<kPadButtons>, kPads> padButtons_{};
+    std::array<float, static_cast<size_t>(GamepadAxis::Count)> padPrevious_{};
     std::map<std::string, float, std::less<>> scriptedAxes_;
-    std::map<std::string, bool, std::less<>> scriptedButtons_, scriptedDown_, scriptedUp_;
+    std::map<std::string, bool, std::less<>> scriptedHeld_, scriptedDown_, scriptedUp_;
     std::map<std::string, AxisState, std::less<>> axisStates_;
-    std::vector<std::string> unknown_;
-    std::map<int, int> padSlots_;  // SDL joystick instance id -> pad index
-    int width_ = 0, height_ = 0;
+    std::map<int, int> padSlots_;      // SDL joystick instance id -> pad index
+    std::map<int, void*> padHandles_;  // pad index -> SDL_GameController*
     float pixelsPerPoint_ = 1;
-    bool mouseFinger_ = false;
-    bool gamepadsOpen_ = false;
+    double lastRealtime_ = 0;
+    bool gamepadsStarted_ = false;
 };
 
 }  // namespace us

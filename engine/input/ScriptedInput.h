@@ -18,6 +18,8 @@ public:
     // Down on one frame, up on the next.
     ScriptedInput& TapKey(KeyCode key);
     ScriptedInput& MoveMouse(Vec2 pixels);
+    // Relative motion, as with a captured cursor.
+    ScriptedInput& MouseMotion(Vec2 pixels);
     ScriptedInput& PressMouse(int button);
     ScriptedInput& ReleaseMouse(int button);
     ScriptedInput& Scroll(Vec2 clicks);
@@ -38,9 +40,9 @@ public:
     bool Pending() const { return !queued_.empty(); }
     void Clear() { queued_.clear(); }
 
-    // Called by the InputSystem once per frame: the events due now, in queued order.
+    // Called by the InputSystem at the start of `frame`: the events due by then, in queued
+    // order. Later actions are timed from the frame after it.
     std::vector<InputEvent> TakeDue(int frame);
-    void SetFrame(int frame) { now_ = frame; }
 
 private:
     struct Queued {
@@ -50,6 +52,7 @@ private:
     std::vector<Queued> queued_;
     int now_ = 0;     // the next frame to run
     int offset_ = 0;  // frames from now for the next action
+    Vec2 mouse_{0, 0};
 };
 
 }  // namespace us

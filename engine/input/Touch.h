@@ -13,9 +13,8 @@ struct Touch {
     Vec2 position{0, 0};
     // Movement since the previous frame, pixels.
     Vec2 deltaPosition{0, 0};
-    // Seconds since the previous change of this touch.
+    // Seconds since the previous frame in which the touch moved or began.
     float deltaTime = 0;
-    int tapCount = 1;
     TouchPhase phase = TouchPhase::Began;
 };
 

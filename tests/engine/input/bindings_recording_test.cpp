@@ -1,0 +1,167 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/InputRecording.h"
+#include "tests/engine/input/InputFixture.h"
+
+namespace us::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("us-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string File(const char* name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST(InputBindings, DefaultsNameEveryAxisAndButtonTheGameReads) {
+    InputBindings b = InputBindings::Defaults();
+    for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Aim"})
+        EXPECT_NE(b.FindAxis(axis), nullptr) << axis;
+    for (const char* button : {"Fire1", "Fire3", "Melee", "Sprint", "Weapon", "Perks"})
+        EXPECT_NE(b.FindButton(button), nullptr) << button;
+}
+
+TEST(InputBindings, FirstRunWritesDefaultsThatReadBackTheSame) {
+    TempDir dir;
+    std::string path = dir.File("config/bindings.json");
+    InputBindings first = InputBindings::LoadOrCreate(path);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(Read(path), InputBindings::Defaults().ToJson());
+    InputBindings second = InputBindings::LoadOrCreate(path);
+    EXPECT_EQ(second.ToJson(), first.ToJson());
+}
+
+TEST(InputBindings, PlayerEditsAreReadAndMissingNamesKeepDefaults) {
+    TempDir dir;
+    std::string path = dir.File("bindings.json");
+    Write(path, R"({"axes": [{"name": "Horizontal", "positive": ["L"], "negative": ["J"], "pad": null}],
+                    "buttons": [{"name": "Fire1", "keys": ["Space"]}]})");
+    InputBindings b = InputBindings::LoadOrCreate(path);
+    ASSERT_NE(b.FindAxis("Horizontal"), nullptr);
+    EXPECT_EQ(b.FindAxis("Horizontal")->positive, std::vector<KeyCode>{KeyCode::L});
+    EXPECT_FALSE(b.FindAxis("Horizontal")->pad.has_value());
+    EXPECT_EQ(b.FindButton("Fire1")->keys, std::vector<KeyCode>{KeyCode::Space});
+    EXPECT_FALSE(b.FindButton("Fire1")->padAxis.has_value());
+    EXPECT_NE(b.FindAxis("Mouse X"), nullptr);
+    EXPECT_NE(b.FindButton("Perks"), nullptr);
+
+    Engine engine;
+    InputSystem& input = InputSystem::Install(engine);
+    input.SetBindings(b);
+    input.script().PressKey(KeyCode::Space).PressKey(KeyCode::J);
+    engine.Frame();
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
+}
+
+TEST(InputBindings, BrokenFilesFallBackToDefaultsWithALogLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (Case c :
+         {Case{"{not json", "parse error"}, Case{R"({"axes": []})", "buttons"},
+          Case{R"({"axes": [{"name": "Aim", "positive": ["Hyper"]}], "buttons": []})",
+               "unknown key \"Hyper\""},
+          Case{R"({"axes": [{"name": "Aim", "pad": "Wheel"}], "buttons": []})", "unknown value \"Wheel\""},
+          Case{R"({"axes": [{"name": ""}], "buttons": []})", "without a name"}}) {
+        TempDir dir;
+        std::string path = dir.File("bindings.json");
+        Write(path, c.text);
+        LogCapture log;
+        InputBindings b = InputBindings::LoadOrCreate(path);
+        EXPECT_EQ(b.ToJson(), InputBindings::Defaults().ToJson()) << c.text;
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << c.text;
+        EXPECT_NE(log.Lines()[0].text.find(c.error), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(Read(path), c.text) << "the player's file is left alone";
+    }
+}
+
+TEST(InputRecording, ARecordedRunReplaysTheSameInput) {
+    auto run = [](bool replay, const InputRecording* from, InputRecording* into) {
+        Engine engine;
+        Screen::height = 600;
+        InputSystem& input = InputSystem::Install(engine);
+        ScriptedInput& s = input.script();
+        if (replay) {
+            s.Play(*from);
+        } else {
+            input.Record(into);
+            s.PressKey(KeyCode::W).TouchDown(3, {10.5f, 20.25f}).SetAxis("Mouse X", 0.125f);
+            s.After(2).TouchMove(3, {11, 21}).MoveMouse({400, 300}).Scroll({0, 1}).SetButton("Sprint", true);
+            s.After(4)
+                .ReleaseKey(KeyCode::W)
+                .TouchUp(3, {11, 21})
+                .PadAxis(1, GamepadAxis::TriggerLeft, 0.75f);
+            s.After(5).PadButton(0, KeyCode::JoystickButton2, true).ClearAxis("Mouse X");
+        }
+        std::string trace;
+        for (int f = 0; f < 7; ++f) {
+            engine.Frame();
+            trace += std::to_string(Input::GetKey(KeyCode::W)) + std::to_string(Input::touchCount()) +
+                     std::to_string(Input::GetAxis("Mouse X")) + std::to_string(Input::GetButton("Sprint")) +
+                     std::to_string(Input::GetAxis("Aim")) + std::to_string(Input::GetButton("Perks")) + ";";
+        }
+        Screen::Reset();
+        return trace;
+    };
+    InputRecording recorded;
+    std::string live = run(false, nullptr, &recorded);
+    std::string error;
+    auto parsed = InputRecording::Parse(recorded.ToText(), &error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->ToText(), recorded.ToText());
+    EXPECT_EQ(run(true, &*parsed, nullptr), live);
+    EXPECT_NE(recorded.ToText().find("2 SetButton 1 Sprint\n"), std::string::npos) << recorded.ToText();
+}
+
+TEST(InputRecording, RejectsMalformedLines) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (Case c : {Case{"x KeyDown W", "line 1: bad frame number"},
+                   Case{"0 KeyDown W\n-1 KeyUp W", "line 2: bad frame number"},
+                   Case{"0 Jump", "line 1: unknown event kind"},
+                   Case{"0 KeyDown Hyper", "line 1: bad event arguments"},
+                   Case{"0 TouchDown 1 2", "line 1: bad event arguments"},
+                   Case{"0 SetAxis 1", "line 1: bad event arguments"},
+                   Case{"0 FocusLost now", "line 1: extra text after the event"}}) {
+        std::string error;
+        EXPECT_FALSE(InputRecording::Parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::string error;
+    auto ok = InputRecording::Parse("# comment\n\n3 SetAxis -0.5 Mouse ScrollWheel\r\n", &error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(ok->entries().size(), 1u);
+    EXPECT_EQ(ok->entries()[0].event.name, "Mouse ScrollWheel");
+    EXPECT_EQ(ok->entries()[0].frame, 3);
+}
+
+}  // namespace
+}  // namespace us::test
