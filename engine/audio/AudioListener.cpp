@@ -1,0 +1,26 @@
+#include "engine/audio/AudioListener.h"
+
+#include <algorithm>
+
+namespace us {
+
+float AudioListener::volume = 1.0f;
+
+std::vector<AudioListener*>& AudioListener::Enabled() {
+    static std::vector<AudioListener*> listeners;
+    return listeners;
+}
+
+void AudioListener::OnEnable() {
+    Enabled().push_back(this);
+}
+
+void AudioListener::OnDisable() {
+    std::erase(Enabled(), this);
+}
+
+AudioListener* AudioListener::Current() {
+    return Enabled().empty() ? nullptr : Enabled().back();
+}
+
+}  // namespace us
