@@ -1,0 +1,257 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/BloodOverlay.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessProfile.h"
+#include "engine/render/Registry.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace us {
+namespace {
+
+Vec4 ToVec(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+const std::shared_ptr<Texture2D>& DiscTexture() {
+    static std::shared_ptr<Texture2D> t = Texture2D::SoftDisc(32);
+    return t;
+}
+
+void AddQuad(SpriteBatch& b, Vec3 centre, Vec3 axisU, Vec3 axisV, Vec4 color) {
+    Vec3 p0 = centre - axisU - axisV, p1 = centre + axisU - axisV, p2 = centre + axisU + axisV,
+         p3 = centre - axisU + axisV;
+    b.vertices.push_back({p0, {0, 0}, color});
+    b.vertices.push_back({p1, {1, 0}, color});
+    b.vertices.push_back({p2, {1, 1}, color});
+    b.vertices.push_back({p0, {0, 0}, color});
+    b.vertices.push_back({p2, {1, 1}, color});
+    b.vertices.push_back({p3, {0, 1}, color});
+}
+
+void AppendSkinned(std::vector<WorldVertex>& out, const SkinnedMeshRenderer& r, Vec4 color, Vec4 emission) {
+    for (const MeshVertex& v : r.SkinnedVertices()) out.push_back({v.position, v.normal, color, emission});
+}
+
+std::vector<Component*> ComponentsOf(GameObject& go) {
+    std::vector<Component*> list;
+    for (auto& c : go.components())
+        if (c) list.push_back(c.get());
+    return list;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
+    if (!backend_) backend_ = std::make_unique<NullRenderBackend>();
+}
+
+RenderSystem& RenderSystem::Install(Engine& engine, std::unique_ptr<RenderBackend> backend) {
+    RenderSettings::Reset();
+    BloodOverlay::Reset();
+    ParticleSystem::SetCollisionQuery(nullptr);
+    return *engine.AddSystem<RenderSystem>(std::move(backend));
+}
+
+RenderSystem* RenderSystem::Current() { return Engine::Exists() ? Engine::Get().GetSystem<RenderSystem>() : nullptr; }
+
+int RenderSystem::AddContributor(std::function<void(RenderFrame&)> contributor) {
+    contributors_.push_back({nextContributor_, std::move(contributor)});
+    return nextContributor_++;
+}
+
+void RenderSystem::RemoveContributor(int id) {
+    contributors_.erase(std::remove_if(contributors_.begin(), contributors_.end(),
+                                       [id](auto& c) { return c.first == id; }),
+                        contributors_.end());
+}
+
+void RenderSystem::Animate(float dt) {
+    BloodOverlay::Advance(dt);
+    ParticleSystem::BeginCollisionFrame();
+    std::vector<Ref<ParticleSystem>> systems(Registry<ParticleSystem>::All().begin(),
+                                             Registry<ParticleSystem>::All().end());
+    for (auto& ps : systems)
+        if (ps && ps->isActiveAndEnabled()) ps->Simulate(dt);
+}
+
+void RenderSystem::UpdateVisibility() {
+    std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Ref<Renderer>> shown, hidden;
+    for (Renderer* r : Registry<Renderer>::All()) {
+        if (r->DestroyRequested()) continue;
+        bool seen = false;
+        if (r->isActiveAndEnabled()) {
+            Bounds b = r->bounds();
+            for (Camera* c : cameras)
+                if (c->Sees(b, r->gameObject()->layer)) {
+                    seen = true;
+                    break;
+                }
+        }
+        if (seen != r->visible_) {
+            r->visible_ = seen;
+            (seen ? shown : hidden).emplace_back(r);
+        }
+    }
+    for (auto& r : hidden)
+        if (r)
+            for (Component* c : ComponentsOf(*r->gameObject()))
+                if (c->isActiveAndEnabled()) c->OnBecameInvisible();
+    for (auto& r : shown)
+        if (r)
+            for (Component* c : ComponentsOf(*r->gameObject()))
+                if (c->isActiveAndEnabled()) c->OnBecameVisible();
+}
+
+void RenderSystem::BuildFrame(RenderFrame& f) {
+    f = RenderFrame{};
+    f.width = std::max(Screen::width, 1);
+    f.height = std::max(Screen::height, 1);
+    f.ambient = RenderSettings::ambientLight;
+    f.fog = RenderSettings::fog;
+    f.fogColor = RenderSettings::fogColor;
+    f.fogStart = RenderSettings::fogStartDistance;
+    f.fogEnd = std::max(RenderSettings::fogEndDistance, RenderSettings::fogStartDistance + 0.01f);
+    f.skyTop = RenderSettings::skyTopColor;
+    f.skyHorizon = RenderSettings::skyHorizonColor;
+    f.skyBottom = RenderSettings::skyBottomColor;
+
+    bool shadows = false;
+    if (Light* sun = Light::MainLight()) {
+        f.lightDirection = glm::normalize(sun->transform()->forward());
+        f.lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+        shadows = sun->shadows != LightShadows::None;
+        f.shadowStrength = sun->shadowStrength;
+    }
+
+    std::vector<Camera*> cameras = Camera::allCameras();
+    Camera* mainCam = Camera::main();
+    Vec3 focus = mainCam ? mainCam->transform()->position()
+                         : (cameras.empty() ? Vec3(0) : cameras.back()->transform()->position());
+    std::vector<Light*> points;
+    for (Light* l : Light::allLights())
+        if (l->type == LightType::Point) points.push_back(l);
+    std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
+        return glm::distance(a->transform()->position(), focus) < glm::distance(b->transform()->position(), focus);
+    });
+    for (size_t i = 0; i < points.size() && i < 4; ++i)
+        f.pointLights.push_back({points[i]->transform()->position(),
+                                 Vec3(points[i]->color.r, points[i]->color.g, points[i]->color.b) * points[i]->intensity,
+                                 std::max(points[i]->range, 0.01f)});
+
+    stats_.renderersDrawn = 0;
+    stats_.particlesDrawn = 0;
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        Camera* cam = cameras[ci];
+        ViewData v;
+        v.view = cam->worldToCameraMatrix();
+        v.projection = cam->projectionMatrix();
+        v.viewProjection = v.projection * v.view;
+        v.eye = cam->transform()->position();
+        v.right = cam->transform()->right();
+        v.up = cam->transform()->up();
+        v.clearColor = ci == 0;
+        v.drawSky = cam->drawSky;
+        v.background = cam->backgroundColor;
+        v.shadows = shadows;
+
+        float shadowRange = RenderSettings::shadowDistance;
+        if (shadows) {
+            Vec3 centre = v.eye + cam->transform()->forward() * (shadowRange * 0.5f);
+            float radius = shadowRange * 0.75f;
+            Vec3 dir = f.lightDirection;
+            Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+            Mat4 lv = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
+            Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+            v.lightViewProjection = lp * lv;
+        }
+
+        std::unordered_map<uint64_t, size_t> opaqueIdx, transIdx, shadowIdx;
+        auto batchFor = [](std::vector<MeshBatch>& list, std::unordered_map<uint64_t, size_t>& idx, const Mesh* mesh,
+                           bool unlit) -> MeshBatch& {
+            uint64_t key = mesh->id() * 2 + (unlit ? 1 : 0);
+            auto it = idx.find(key);
+            if (it == idx.end()) {
+                it = idx.emplace(key, list.size()).first;
+                list.push_back(MeshBatch{mesh, unlit, {}});
+            }
+            return list[it->second];
+        };
+
+        for (Renderer* r : Registry<Renderer>::All()) {
+            if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
+            bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
+            Bounds b = r->bounds();
+            int layer = r->gameObject()->layer;
+            bool inView = color && cam->Sees(b, layer);
+            bool caster = shadows && r->CastsShadows() && b.SqrDistance(v.eye) < shadowRange * shadowRange;
+            if (!inView && !caster) continue;
+            const Material* mat = r->sharedMaterial().get();
+            static const Material kDefault;
+            if (!mat) mat = &kDefault;
+            Vec4 col = ToVec(mat->color()), emi = ToVec(mat->GetColor("_EmissionColor"));
+            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                if (!mr->mesh || mr->mesh->vertices.empty()) continue;
+                InstanceData inst{mr->transform()->localToWorldMatrix(), col, emi};
+                if (inView) {
+                    auto& list = mat->transparent ? v.transparent : v.opaque;
+                    batchFor(list, mat->transparent ? transIdx : opaqueIdx, mr->mesh.get(), mat->unlit)
+                        .instances.push_back(inst);
+                }
+                if (caster) batchFor(v.shadowCasters, shadowIdx, mr->mesh.get(), false).instances.push_back(inst);
+            } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+                if (!sr->sharedMesh) continue;
+                if (inView) AppendSkinned(mat->transparent ? v.skinnedTransparent : v.skinnedOpaque, *sr, col, emi);
+                if (caster) AppendSkinned(v.skinnedShadowCasters, *sr, col, emi);
+            }
+            stats_.renderersDrawn += inView;
+        }
+
+        v.particles.texture = DiscTexture();
+        for (ParticleSystem* ps : Registry<ParticleSystem>::All()) {
+            if (!ps->isActiveAndEnabled()) continue;
+            for (const auto& p : ps->particles()) {
+                float half = ps->SizeOf(p) * 0.5f;
+                AddQuad(v.particles, p.position, v.right * half, v.up * half, ToVec(ps->ColorOf(p)));
+                ++stats_.particlesDrawn;
+            }
+        }
+        v.blobShadows.texture = DiscTexture();
+        for (BlobShadow* s : Registry<BlobShadow>::All()) {
+            if (!s->isActiveAndEnabled()) continue;
+            float half = s->size * 0.5f;
+            AddQuad(v.blobShadows, s->GroundPoint(), Vec3(half, 0, 0), Vec3(0, 0, half), Vec4(0, 0, 0, s->opacity));
+        }
+        f.views.push_back(std::move(v));
+    }
+
+    if (mainCam)
+        if (auto* pp = mainCam->GetComponent<PostProcessProfile>(); pp && pp->vignette.enabled) {
+            f.vignetteIntensity = std::clamp(pp->vignette.intensity, 0.0f, 1.0f);
+            f.vignetteSmoothness = std::clamp(pp->vignette.smoothness, 0.01f, 1.0f);
+            f.vignetteColor = pp->vignette.color;
+        }
+    f.bloodAmount = std::clamp(BloodOverlay::amount, 0.0f, 1.0f);
+}
+
+void RenderSystem::Render() {
+    UpdateVisibility();
+    BuildFrame(frame_);
+    for (auto& [id, c] : contributors_) c(frame_);
+    backend_->Draw(frame_);
+    stats_.drawCalls = backend_->lastDrawCalls();
+}
+
+}  // namespace us

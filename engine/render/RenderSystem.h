@@ -1,0 +1,59 @@
+#pragma once
+// The engine module that draws the world: each frame it simulates particles and fades the
+// blood overlay (after Update), then tracks which renderers a camera sees, sending the
+// visibility callbacks, builds the frame's batches and hands them to the backend. Headless
+// runs use the null backend, so visibility and screen queries answer the same.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+
+namespace us {
+
+class Renderer;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int renderersDrawn = 0;
+    int particlesDrawn = 0;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+
+    // Adds the system to `engine` with `backend` (the null one when none is given) and puts
+    // the scene-wide render settings and the blood overlay back to their defaults.
+    static RenderSystem& Install(Engine& engine, std::unique_ptr<RenderBackend> backend = nullptr);
+    // Null when none is installed.
+    static RenderSystem* Current();
+
+    void Animate(float dt) override;
+    void Render() override;
+
+    // Adds to each frame before it is drawn (the UI adds its canvases); returns an id.
+    int AddContributor(std::function<void(RenderFrame&)> contributor);
+    void RemoveContributor(int id);
+
+    RenderBackend& backend() { return *backend_; }
+    const RenderStats& stats() const { return stats_; }
+    // The frame drawn last, for tests and tools.
+    const RenderFrame& lastFrame() const { return frame_; }
+
+    // Builds the frame for the current scene without drawing it.
+    void BuildFrame(RenderFrame& out);
+
+private:
+    void UpdateVisibility();
+
+    std::unique_ptr<RenderBackend> backend_;
+    std::vector<std::pair<int, std::function<void(RenderFrame&)>>> contributors_;
+    int nextContributor_ = 1;
+    RenderStats stats_;
+    RenderFrame frame_;
+};
+
+}  // namespace us

@@ -1,0 +1,486 @@
+#include "engine/render/gl/GlBackend.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace us {
+namespace {
+
+constexpr int kEvictAfterFrames = 300;
+
+unsigned Compile(GLenum kind, const std::string& source) {
+    unsigned s = glCreateShader(kind);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader compile failed: ") + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(const std::string& header, const char* vs, const char* fs) {
+    unsigned v = Compile(GL_VERTEX_SHADER, header + vs);
+    unsigned f = Compile(GL_FRAGMENT_SHADER, header + fs);
+    if (!v || !f) return 0;
+    unsigned p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    int ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader link failed: ") + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void SetMat(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Instance matrix and colours at locations 2..7 of the currently bound VAO.
+void PointInstanceAttributes(size_t base) {
+    const GLsizei stride = sizeof(InstanceData);
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(GLuint(2 + i));
+        glVertexAttribPointer(GLuint(2 + i), 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(InstanceData, model) + sizeof(Vec4) * size_t(i)));
+        glVertexAttribDivisor(GLuint(2 + i), 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
+    glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, emission)));
+    glVertexAttribDivisor(7, 1);
+}
+
+}  // namespace
+
+int GlBackend::Program::U(const char* n) {
+    auto it = uniforms.find(n);
+    if (it != uniforms.end()) return it->second;
+    int loc = glGetUniformLocation(id, n);
+    uniforms.emplace(n, loc);
+    return loc;
+}
+
+GlBackend::GlBackend(bool gles) : gles_(gles) {
+    ok_ = Build();
+    if (!ok_) Log::Error("The OpenGL renderer could not start; nothing will be drawn");
+}
+
+GlBackend::~GlBackend() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (Program* p : {&lit_, &depth_, &sprite_, &sky_, &post_})
+        if (p->id) glDeleteProgram(p->id);
+    unsigned vaos[] = {worldVao_, spriteVao_, emptyVao_};
+    glDeleteVertexArrays(3, vaos);
+    unsigned bufs[] = {instanceVbo_, worldVbo_, spriteVbo_};
+    glDeleteBuffers(3, bufs);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    unsigned texs[] = {shadowTex_, whiteTex_};
+    glDeleteTextures(2, texs);
+}
+
+std::string GlBackend::name() const {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string("OpenGL ") + (v ? v : "?") + " on " + (r ? r : "?");
+}
+
+bool GlBackend::Build() {
+    std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    lit_.id = Link(header, shaders::kLitVertex, shaders::kLitFragment);
+    depth_.id = Link(header, shaders::kDepthVertex, shaders::kDepthFragment);
+    sprite_.id = Link(header, shaders::kSpriteVertex, shaders::kSpriteFragment);
+    sky_.id = Link(header, shaders::kFullscreenVertex, shaders::kSkyFragment);
+    post_.id = Link(header, shaders::kFullscreenVertex, shaders::kPostFragment);
+    if (!lit_.id || !depth_.id || !sprite_.id || !sky_.id || !post_.id) return false;
+
+    glGenBuffers(1, &instanceVbo_);
+
+    glGenVertexArrays(1, &worldVao_);
+    glGenBuffers(1, &worldVbo_);
+    glBindVertexArray(worldVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+    const GLsizei ws = sizeof(WorldVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, normal)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, color)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, emission)));
+
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const GLsizei ss = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ss, Offset(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ss, Offset(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, Offset(offsetof(SpriteVertex, color)));
+
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) Log::Warning("Shadow map framebuffer incomplete; shadows are off");
+    if (!complete) {
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
+    return true;
+}
+
+GlBackend::GpuMesh& GlBackend::MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.id()];
+    g.lastUsed = frameNo_;
+    if (g.vao && g.version == mesh.version()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        const GLsizei stride = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    g.count = int(mesh.vertices.size());
+    g.version = mesh.version();
+    return g;
+}
+
+unsigned GlBackend::TextureFor(const Texture2D* t) {
+    if (!t) return whiteTex_;
+    GpuTexture& g = textures_[t->id()];
+    g.lastUsed = frameNo_;
+    if (g.id && g.version == t->version()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
+    GLint filter = t->filterPoint ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = t->version();
+    return g.id;
+}
+
+void GlBackend::DrawMeshBatches(const std::vector<MeshBatch>& batches, bool depthOnly, Program& p) {
+    size_t total = 0;
+    for (auto& b : batches) total += b.instances.size();
+    if (!total) return;
+    std::vector<InstanceData> all;
+    all.reserve(total);
+    for (auto& b : batches) all.insert(all.end(), b.instances.begin(), b.instances.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(InstanceData)), all.data(), GL_STREAM_DRAW);
+    size_t first = 0;
+    for (auto& b : batches) {
+        if (b.instances.empty()) continue;
+        GpuMesh& g = MeshFor(*b.mesh);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        PointInstanceAttributes(first * sizeof(InstanceData));
+        if (!depthOnly) glUniform1i(p.U("uUnlit"), b.unlit ? 1 : 0);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, g.count, GLsizei(b.instances.size()));
+        ++drawCalls_;
+        first += b.instances.size();
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::DrawWorldVertices(const std::vector<WorldVertex>& vertices) {
+    if (vertices.empty()) return;
+    glBindVertexArray(worldVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(), GL_STREAM_DRAW);
+    // The model matrix is the identity for vertices already in world space.
+    for (int i = 0; i < 4; ++i) {
+        glDisableVertexAttribArray(GLuint(2 + i));
+        glVertexAttrib4f(GLuint(2 + i), i == 0, i == 1, i == 2, i == 3);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    ++drawCalls_;
+    glBindVertexArray(0);
+}
+
+void GlBackend::DrawSprites(const SpriteBatch& batch) {
+    if (batch.vertices.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture.get()));
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(SpriteVertex)), batch.vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.vertices.size()));
+    ++drawCalls_;
+    glBindVertexArray(0);
+}
+
+void GlBackend::SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit) {
+    Program& p = lit_;
+    glUseProgram(p.id);
+    SetMat(p.U("uViewProj"), v.viewProjection);
+    SetMat(p.U("uLightViewProj"), v.lightViewProjection);
+    glUniform3f(p.U("uLightDir"), f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+    glUniform3f(p.U("uLightColor"), f.lightColor.r, f.lightColor.g, f.lightColor.b);
+    glUniform3f(p.U("uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
+    glUniform1i(p.U("uUnlit"), unlit ? 1 : 0);
+    glUniform1i(p.U("uShadows"), (v.shadows && shadowFbo_) ? 1 : 0);
+    glUniform1f(p.U("uShadowStrength"), f.shadowStrength);
+    glUniform1i(p.U("uShadowMap"), 1);
+    glUniform1i(p.U("uFog"), f.fog ? 1 : 0);
+    glUniform3f(p.U("uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b);
+    glUniform2f(p.U("uFogRange"), f.fogStart, f.fogEnd);
+    glUniform3f(p.U("uEye"), v.eye.x, v.eye.y, v.eye.z);
+    int n = int(std::min<size_t>(f.pointLights.size(), 4));
+    glUniform1i(p.U("uPointCount"), n);
+    for (int i = 0; i < n; ++i) {
+        const auto& l = f.pointLights[size_t(i)];
+        std::string idx = "[" + std::to_string(i) + "]";
+        glUniform3f(p.U(("uPointPos" + idx).c_str()), l.position.x, l.position.y, l.position.z);
+        glUniform3f(p.U(("uPointColor" + idx).c_str()), l.color.x, l.color.y, l.color.z);
+        glUniform1f(p.U(("uPointRange" + idx).c_str()), l.range);
+    }
+}
+
+void GlBackend::Draw(const RenderFrame& f) {
+    drawCalls_ = 0;
+    ++frameNo_;
+    width_ = f.width;
+    height_ = f.height;
+    if (!ok_) return;
+
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    glViewport(0, 0, f.width, f.height);
+    if (f.views.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    for (const ViewData& v : f.views) {
+        if (v.shadows && shadowFbo_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(depth_.id);
+            SetMat(depth_.U("uLightViewProj"), v.lightViewProjection);
+            DrawMeshBatches(v.shadowCasters, true, depth_);
+            if (!v.skinnedShadowCasters.empty()) DrawWorldVertices(v.skinnedShadowCasters);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, f.width, f.height);
+        }
+
+        glDepthMask(GL_TRUE);
+        if (v.clearColor) {
+            glClearColor(v.background.r, v.background.g, v.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+
+        if (v.drawSky) {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glUseProgram(sky_.id);
+            SetMat(sky_.U("uInvViewProj"), glm::inverse(v.viewProjection));
+            glUniform3f(sky_.U("uEye"), v.eye.x, v.eye.y, v.eye.z);
+            glUniform3f(sky_.U("uTop"), f.skyTop.r, f.skyTop.g, f.skyTop.b);
+            glUniform3f(sky_.U("uHorizon"), f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
+            glUniform3f(sky_.U("uBottom"), f.skyBottom.r, f.skyBottom.g, f.skyBottom.b);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++drawCalls_;
+            glBindVertexArray(0);
+        }
+
+        // Opaque world.
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+        SetLitUniforms(f, v, false);
+        DrawMeshBatches(v.opaque, false, lit_);
+        glUniform1i(lit_.U("uUnlit"), 0);
+        DrawWorldVertices(v.skinnedOpaque);
+
+        // Blob shadows lie on the ground just above it.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sprite_.id);
+        SetMat(sprite_.U("uMvp"), v.viewProjection);
+        glUniform1i(sprite_.U("uTex"), 0);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        DrawSprites(v.blobShadows);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // Transparent world, then particles.
+        if (!v.transparent.empty() || !v.skinnedTransparent.empty()) {
+            glEnable(GL_CULL_FACE);
+            SetLitUniforms(f, v, false);
+            DrawMeshBatches(v.transparent, false, lit_);
+            glUniform1i(lit_.U("uUnlit"), 0);
+            DrawWorldVertices(v.skinnedTransparent);
+            glDisable(GL_CULL_FACE);
+        }
+        glUseProgram(sprite_.id);
+        SetMat(sprite_.U("uMvp"), v.viewProjection);
+        DrawSprites(v.particles);
+        glDepthMask(GL_TRUE);
+    }
+
+    // World-space UI in the last view.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!f.views.empty() && !f.worldUi.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sprite_.id);
+        SetMat(sprite_.U("uMvp"), f.views.back().viewProjection);
+        for (auto& b : f.worldUi) DrawSprites(b);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    if (f.vignetteIntensity > 0 || f.bloodAmount > 0) {
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(post_.id);
+        glUniform1f(post_.U("uVignette"), f.vignetteIntensity);
+        glUniform1f(post_.U("uSmoothness"), f.vignetteSmoothness);
+        glUniform3f(post_.U("uVignetteColor"), f.vignetteColor.r, f.vignetteColor.g, f.vignetteColor.b);
+        glUniform1f(post_.U("uBlood"), f.bloodAmount);
+        glUniform1f(post_.U("uAspect"), float(f.width) / float(std::max(f.height, 1)));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls_;
+        glBindVertexArray(0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    if (!f.overlayUi.empty()) {
+        glUseProgram(sprite_.id);
+        SetMat(sprite_.U("uMvp"), glm::ortho(0.0f, float(f.width), 0.0f, float(f.height), -1.0f, 1.0f));
+        glUniform1i(sprite_.U("uTex"), 0);
+        for (auto& b : f.overlayUi) DrawSprites(b);
+    }
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+    Evict();
+}
+
+void GlBackend::Evict() {
+    if (frameNo_ % 60) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool GlBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!ok_ || width_ <= 0 || height_ <= 0) return false;
+    width = width_;
+    height = height_;
+    std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[size_t(height - 1 - y) * row], row, &rgba[size_t(y) * row]);
+    return true;
+}
+
+}  // namespace us

@@ -1,0 +1,72 @@
+#pragma once
+// Draws frames with OpenGL 3.3 core (or OpenGL ES 3.0: the shaders are written for both).
+// Needs the window's context to be current while it is made, used and destroyed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace us {
+
+class GlBackend final : public RenderBackend {
+public:
+    // `gles`: the context is OpenGL ES 3.0 rather than desktop 3.3 core.
+    explicit GlBackend(bool gles = false);
+    ~GlBackend() override;
+
+    void Draw(const RenderFrame& frame) override;
+    int lastDrawCalls() const override { return drawCalls_; }
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    std::string name() const override;
+    // False when a shader failed to build; the backend then draws nothing.
+    bool ok() const { return ok_; }
+
+    static constexpr int kShadowMapSize = 2048;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0;
+        int count = 0;
+        uint64_t version = 0;
+        int lastUsed = 0;
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        uint64_t version = 0;
+        int lastUsed = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        std::unordered_map<std::string, int> uniforms;
+        int U(const char* name);
+    };
+
+    bool Build();
+    GpuMesh& MeshFor(const Mesh& mesh);
+    unsigned TextureFor(const Texture2D* texture);
+    void DrawMeshBatches(const std::vector<MeshBatch>& batches, bool depthOnly, Program& p);
+    void DrawWorldVertices(const std::vector<WorldVertex>& vertices);
+    void DrawSprites(const SpriteBatch& batch);
+    void SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit);
+    void Evict();
+
+    bool gles_;
+    bool ok_ = false;
+    int drawCalls_ = 0;
+    int frameNo_ = 0;
+    int width_ = 0, height_ = 0;
+    Program lit_, depth_, sprite_, sky_, post_;
+    unsigned instanceVbo_ = 0;
+    unsigned worldVao_ = 0, worldVbo_ = 0;
+    unsigned spriteVao_ = 0, spriteVbo_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    unsigned whiteTex_ = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+};
+
+}  // namespace us

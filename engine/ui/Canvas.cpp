@@ -1,0 +1,18 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Registry.h"
+#include "engine/ui/RectTransform.h"
+
+namespace us {
+
+Canvas::~Canvas() { Registry<Canvas>::Remove(this); }
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() { Registry<Canvas>::Add(this); }
+void Canvas::OnDisable() { Registry<Canvas>::Remove(this); }
+
+}  // namespace us

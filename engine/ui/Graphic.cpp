@@ -1,0 +1,29 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UIMesh.h"
+
+namespace us {
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+void Graphic::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+bool Graphic::HitTest(Vec3 world) const {
+    RectTransform* rt = rectTransform();
+    return rt && rt->ContainsWorldPoint(world);
+}
+
+void Graphic::Draw(UIMesh& mesh) {
+    if (Outline* o = GetComponent<Outline>(); o && o->isActiveAndEnabled()) {
+        Color oc = o->effectColor;
+        oc.a *= tint.a * color.a;
+        Vec2 d = o->effectDistance;
+        for (Vec2 off : {Vec2(d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, d.y), Vec2(-d.x, -d.y)}) Populate(mesh, off, oc);
+    }
+    Populate(mesh, {0, 0}, DrawColor());
+}
+
+}  // namespace us

@@ -1,0 +1,53 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/ui/UIMesh.h"
+
+namespace us {
+
+void Image::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    UIRect r = rt->rect();
+    Mat4 m = transform()->localToWorldMatrix();
+    Vec2 mn = r.min() + offset, mx = r.max() + offset;
+    Vec2 uv0 = sprite ? sprite->uvMin : Vec2(0, 0), uv1 = sprite ? sprite->uvMax : Vec2(1, 1);
+    std::shared_ptr<Texture2D> tex = sprite ? sprite->texture : nullptr;
+    if (type == Type::Simple) {
+        mesh.Quad(m, mn, mx, uv0, uv1, c, tex);
+        return;
+    }
+    float f = std::clamp(fillAmount, 0.0f, 1.0f);
+    if (f <= 0) return;
+    if (fillMethod == FillMethod::Radial360) {
+        // A fan from the centre, clockwise from the top, clipped to the rectangle.
+        Vec2 centre = (mn + mx) * 0.5f, half = (mx - mn) * 0.5f;
+        const int steps = 48;
+        int n = std::max(1, int(std::ceil(f * steps)));
+        auto at = [&](float t) {
+            float a = math::kPi / 2 - t * 2 * math::kPi * (fillOrigin ? -1.0f : 1.0f);
+            Vec2 d{std::cos(a), std::sin(a)};
+            float k = 1.0f / std::max(std::fabs(d.x), std::fabs(d.y));
+            return centre + d * k * half;
+        };
+        for (int i = 0; i < n; ++i) {
+            float t0 = f * float(i) / float(n), t1 = f * float(i + 1) / float(n);
+            mesh.Triangle(m, centre, at(t0), at(t1), c);
+        }
+        return;
+    }
+    int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
+    if (fillOrigin == 0) {
+        mx[axis] = mn[axis] + (mx[axis] - mn[axis]) * f;
+        uv1[axis] = uv0[axis] + (uv1[axis] - uv0[axis]) * f;
+    } else {
+        mn[axis] = mx[axis] - (mx[axis] - mn[axis]) * f;
+        uv0[axis] = uv1[axis] - (uv1[axis] - uv0[axis]) * f;
+    }
+    mesh.Quad(m, mn, mx, uv0, uv1, c, tex);
+}
+
+}  // namespace us

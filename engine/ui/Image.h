@@ -1,0 +1,27 @@
+#pragma once
+// A rectangle of solid colour or a sprite, optionally filled only in part (bars, gauges).
+// A panel is an image holding other elements.
+#include <memory>
+
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Graphic.h"
+
+namespace us {
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+    std::shared_ptr<Sprite> sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    // 0 fills from the left / bottom / top (radial, clockwise); 1 from the right / top.
+    int fillOrigin = 0;
+    float fillAmount = 1.0f;
+
+protected:
+    void Populate(UIMesh& mesh, Vec2 offset, const Color& c) override;
+};
+
+}  // namespace us

@@ -1,0 +1,32 @@
+#pragma once
+// A label: TrueType text in its rectangle, on one or more lines, aligned, in a colour.
+#include <memory>
+#include <string>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+
+namespace us {
+
+class Text : public Graphic {
+public:
+    std::string text;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    // Wrap words at the right edge; otherwise lines run past it.
+    bool wrap = true;
+    // Null uses the default font.
+    std::shared_ptr<Font> font;
+
+    Text() { raycastTarget = false; }
+    // The text as it would be laid out now in this rectangle.
+    TextLayout LayoutNow();
+    float preferredWidth();
+    float preferredHeight();
+
+protected:
+    void Populate(UIMesh& mesh, Vec2 offset, const Color& c) override;
+};
+
+}  // namespace us
