@@ -16,6 +16,10 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dir) {
     return store;
 }
 
+bool Preferences::Inspect(const std::string& dir, std::vector<std::string>& problems) {
+    return PreferencesFile::Inspect((std::filesystem::path(dir) / kFileName).string(), problems);
+}
+
 Preferences::~Preferences() = default;
 
 const PrefValue* Preferences::Find(std::string_view key) const {

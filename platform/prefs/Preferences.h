@@ -26,6 +26,8 @@ public:
     // store is moved aside (with an error line) and replaced by an empty store, and a file
     // that cannot be opened at all leaves the values in memory, retried at every Save.
     static std::unique_ptr<Preferences> Open(const std::string& dir);
+    // Checks the store file in `dir` without changing it; true when it is sound or absent.
+    static bool Inspect(const std::string& dir, std::vector<std::string>& problems);
 
     ~Preferences();
     Preferences(const Preferences&) = delete;

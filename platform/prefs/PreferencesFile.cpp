@@ -266,6 +266,25 @@ PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
     return out;
 }
 
+bool PreferencesFile::Inspect(const std::string& path, std::vector<std::string>& problems) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    sqlite3* db = nullptr;
+    size_t before = problems.size();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        problems.push_back("store " + path + " cannot be opened: " + ErrorOf(db));
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        Validation v = Validate(db, true);
+        if (v.verdict == Verdict::NotAStore)
+            problems.push_back("store " + path + " is not a valid store: " + v.reason);
+        else if (v.verdict == Verdict::Unreadable)
+            problems.push_back("store " + path + " cannot be read: " + v.reason);
+    }
+    sqlite3_close_v2(db);
+    return problems.size() == before;
+}
+
 bool PreferencesFile::Prepare(std::string& error) {
     const char* upsert =
         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "

@@ -31,6 +31,9 @@ public:
     // Opens `path`, creating it when absent. A file that is not a valid store is moved
     // aside to "<path>.not-a-store-<time>" with an error line and a new store is made.
     static Opened Open(const std::string& path);
+    // Checks the file at `path` without changing it (read-only; nothing is moved aside).
+    // True when it is a sound store or absent; otherwise one line per fault.
+    static bool Inspect(const std::string& path, std::vector<std::string>& problems);
 
     ~PreferencesFile();
     PreferencesFile(const PreferencesFile&) = delete;

@@ -1,0 +1,154 @@
+#pragma once
+// Every key of the preferences store, with its type and default: the one place that
+// defines them. Game code reads and writes through these, e.g.
+//   prefs::kTotalFunds.Set(prefs::kTotalFunds.Get() + 500);
+//   prefs::kResult.Get("map1");  prefs::kWeaponOwned.Get(3);
+// Booleans are 0/1 ints. A reader that needs another default passes it: kLocationNum.Get(-1).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Application.h"
+#include "platform/prefs/PrefValue.h"
+#include "platform/prefs/PreferencesStore.h"
+
+namespace us::prefs {
+
+struct IntKey {
+    std::string_view name;
+    int32_t def;
+    int32_t Get() const { return PreferencesStore::GetInt(name, def); }
+    int32_t Get(int32_t otherDefault) const { return PreferencesStore::GetInt(name, otherDefault); }
+    void Set(int32_t v) const { PreferencesStore::SetInt(name, v); }
+};
+
+struct FloatKey {
+    std::string_view name;
+    float def;
+    float Get() const { return PreferencesStore::GetFloat(name, def); }
+    float Get(float otherDefault) const { return PreferencesStore::GetFloat(name, otherDefault); }
+    void Set(float v) const { PreferencesStore::SetFloat(name, v); }
+};
+
+struct StringKey {
+    std::string_view name;
+    std::string_view def;
+    std::string Get() const { return PreferencesStore::GetString(name, def); }
+    std::string Get(std::string_view otherDefault) const { return PreferencesStore::GetString(name, otherDefault); }
+    void Set(std::string_view v) const { PreferencesStore::SetString(name, v); }
+};
+
+// An int whose default is a side of the screen's current resolution.
+struct ScreenSizeKey {
+    std::string_view name;
+    bool width;
+    int32_t Get() const {
+        return PreferencesStore::GetInt(name, width ? Screen::currentResolution.width : Screen::currentResolution.height);
+    }
+    void Set(int32_t v) const { PreferencesStore::SetInt(name, v); }
+};
+
+// Strings keyed by a prefix and a suffix: a map name, or a catalogue index in decimal.
+struct StringKeyFamily {
+    std::string_view prefix;
+    std::string_view def;
+    std::string Name(std::string_view suffix) const { return std::string(prefix) + std::string(suffix); }
+    std::string Name(int index) const { return Name(std::to_string(index)); }
+    std::string Get(std::string_view suffix) const { return PreferencesStore::GetString(Name(suffix), def); }
+    std::string Get(int index) const { return PreferencesStore::GetString(Name(index), def); }
+    void Set(std::string_view suffix, std::string_view v) const { PreferencesStore::SetString(Name(suffix), v); }
+    void Set(int index, std::string_view v) const { PreferencesStore::SetString(Name(index), v); }
+};
+
+// Settings and first-run values.
+inline constexpr IntKey kVersion{"Version", 0};
+inline constexpr ScreenSizeKey kNativeWidth{"nativeWidth", true};
+inline constexpr ScreenSizeKey kNativeHeight{"nativeHeight", false};
+inline constexpr FloatKey kResolGain{"resolGain", 1.0f};
+inline constexpr IntKey kRTShadows{"RTShadows", 0};
+inline constexpr IntKey kShowFPS{"showFPS", 0};
+inline constexpr IntKey kGodmode{"godmode", 0};
+inline constexpr FloatKey kSensX{"SensX", 2.0f};
+inline constexpr FloatKey kSensY{"SensY", 2.0f};
+// Inverted vertical look when > 0: 1.0 when inverted, -1.0 when not.
+inline constexpr FloatKey kInvertY{"InvertY", -1.0f};
+inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
+inline constexpr IntKey kUserAge{"USERAGE", -1};
+inline constexpr IntKey kReview{"REVIEW", 0};
+
+// Progress.
+inline constexpr IntKey kTotalFunds{"totalFunds", 0};
+inline constexpr IntKey kTotalFrags{"totalFrags", 0};
+// The last level's kill count on victory, -1 on defeat, 0 once booked.
+inline constexpr IntKey kCurrentLocationResult{"currentLocationResult", 0};
+// "result_" + map name: the zones' results joined by ";" ("0;37;0").
+inline constexpr StringKeyFamily kResult{"result_", ""};
+inline constexpr IntKey kLastMap{"lastMap", 0};
+// "WeaponOwned" + catalogue index: "Purchased" once bought.
+inline constexpr StringKeyFamily kWeaponOwned{"WeaponOwned", "Unpurchased"};
+inline constexpr std::string_view kPurchased = "Purchased";
+// The weapons record, Base64 text; the editor keeps its own.
+inline constexpr StringKey kWeaponsClass{"weaponsClass", ""};
+inline constexpr StringKey kWeaponsClassEditor{"weaponsClassEditor", ""};
+inline constexpr IntKey kLastWeapon{"lastWeapon", 5};
+inline constexpr IntKey kPlayerSkin{"playerSkin", 0};
+
+// Hand-over to the level scene.
+inline constexpr StringKey kLocationName{"locationName", "null"};
+inline constexpr IntKey kLocationNum{"locationNum", 0};
+inline constexpr IntKey kAllPerks{"allPerks", 0};
+
+// Read by the game, written by nothing in it.
+inline constexpr IntKey kGrenade{"GRENADE", 0};
+inline constexpr IntKey kGrenadesBought{"grenadesBought", 0};
+inline constexpr IntKey kPistolClip{"PISTOL_CLIP", 0};
+inline constexpr IntKey kHmgClip{"HMG_CLIP", 0};
+inline constexpr IntKey kSmgClip{"SMG_CLIP", 0};
+inline constexpr IntKey kSniperClip{"SNIPER_CLIP", 0};
+inline constexpr IntKey kAdsPassed{"adsPassed", 0};
+// The bought quantity of a shop item, keyed by the item's key.
+inline IntKey ShopItem(std::string_view itemKey) { return IntKey{itemKey, 0}; }
+
+// The type every fixed key and key family is stored with, for checks of a stored store.
+struct KeyType {
+    std::string_view name;  // a whole key, or a family's prefix when `prefix`
+    PrefType type;
+    bool prefix = false;
+};
+inline constexpr KeyType kKeyTypes[] = {
+    {"Version", PrefType::Int},
+    {"nativeWidth", PrefType::Int},
+    {"nativeHeight", PrefType::Int},
+    {"resolGain", PrefType::Float},
+    {"RTShadows", PrefType::Int},
+    {"showFPS", PrefType::Int},
+    {"godmode", PrefType::Int},
+    {"SensX", PrefType::Float},
+    {"SensY", PrefType::Float},
+    {"InvertY", PrefType::Float},
+    {"FirstTimeLaunch", PrefType::Int},
+    {"USERAGE", PrefType::Int},
+    {"REVIEW", PrefType::Int},
+    {"totalFunds", PrefType::Int},
+    {"totalFrags", PrefType::Int},
+    {"currentLocationResult", PrefType::Int},
+    {"result_", PrefType::String, true},
+    {"lastMap", PrefType::Int},
+    {"WeaponOwned", PrefType::String, true},
+    {"weaponsClass", PrefType::String},
+    {"weaponsClassEditor", PrefType::String},
+    {"lastWeapon", PrefType::Int},
+    {"playerSkin", PrefType::Int},
+    {"locationName", PrefType::String},
+    {"locationNum", PrefType::Int},
+    {"allPerks", PrefType::Int},
+    {"GRENADE", PrefType::Int},
+    {"grenadesBought", PrefType::Int},
+    {"PISTOL_CLIP", PrefType::Int},
+    {"HMG_CLIP", PrefType::Int},
+    {"SMG_CLIP", PrefType::Int},
+    {"SNIPER_CLIP", PrefType::Int},
+    {"adsPassed", PrefType::Int},
+};
+
+}  // namespace us::prefs
