@@ -400,7 +400,7 @@ void InputSystem::FingerDown(long long device, bool fromMouse, Vec2 pos) {
         std::any_of(fingers_.begin(), fingers_.end(), [](auto& g) { return !g.ending && !g.fromMouse; });
     if (!fromMouse && Input::simulateMouseWithTouches && !touchDown) {
         f.drivesMouse = true;
-        mouseDelta_ += pos - mouse_;
+        // The pointer jumps to the finger; only the finger's motion counts as mouse motion.
         mouse_ = pos;
         Press(KeyCode::Mouse0);
     }

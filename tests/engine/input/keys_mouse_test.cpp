@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "tests/engine/input/InputFixture.h"
 
 namespace us::test {
@@ -158,6 +160,31 @@ TEST(KeyNames, RoundTripAndRejectUnknown) {
         EXPECT_EQ(KeyFromName(KeyName(k)), k) << KeyName(k);
     }
     EXPECT_EQ(KeyFromName("Hyper"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace us::test
+
+namespace us::test {
+namespace {
+
+TEST_F(InputTest, GamepadMappingsLoadFromAFile) {
+    std::string path = ::testing::TempDir() + "us-pad-mappings.txt";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(
+            "03000000ffff00000000000001000000,Test "
+            "Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n",
+            f);
+        std::fclose(f);
+    }
+    LogCapture log;
+    ASSERT_TRUE(input.EnableGamepads(path));
+    EXPECT_TRUE(log.Contains("Gamepad mappings loaded: 1", LogLevel::Info));
+    // A missing file is no error: SDL's own mappings remain.
+    EXPECT_TRUE(input.EnableGamepads(path + ".missing"));
+    std::remove(path.c_str());
 }
 
 }  // namespace
