@@ -200,6 +200,11 @@ bool InputSystem::EnableGamepads(const std::string& mappingFile) {
     return true;
 }
 
+void InputSystem::LoadDesktopConfig(const std::string& configDir) {
+    SetBindings(InputBindings::LoadOrCreate(configDir + "/input-bindings.json"));
+    EnableGamepads(configDir + "/gamecontrollerdb.txt");
+}
+
 Vec2 InputSystem::MouseToScreen(int x, int y) const {
     return Vec2(float(x) * pixelsPerPoint_, float(Screen::height) - float(y) * pixelsPerPoint_);
 }

@@ -45,6 +45,10 @@ public:
     // the game goes on without pads.
     bool EnableGamepads(const std::string& mappingFile = {});
 
+    // The desktop set-up: the player's bindings from DIR/input-bindings.json (written with
+    // the defaults on first run) and gamepads, with DIR/gamecontrollerdb.txt when present.
+    void LoadDesktopConfig(const std::string& configDir);
+
     // Drawable pixels per window coordinate (high-density displays); mouse coordinates
     // are scaled by it. The screen size itself is read from Screen.
     void SetPixelsPerPoint(float ppp) { pixelsPerPoint_ = ppp > 0 ? ppp : 1; }

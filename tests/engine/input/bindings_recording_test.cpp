@@ -55,6 +55,17 @@ TEST(InputBindings, FirstRunWritesDefaultsThatReadBackTheSame) {
     EXPECT_EQ(second.ToJson(), first.ToJson());
 }
 
+TEST(InputBindings, DesktopConfigReadsTheFolder) {
+    TempDir dir;
+    Write(dir.File("cfg/input-bindings.json"),
+          R"({"axes": [], "buttons": [{"name": "Perks", "keys": ["Tab"]}]})");
+    Engine engine;
+    InputSystem& input = InputSystem::Install(engine);
+    input.LoadDesktopConfig(dir.File("cfg"));
+    EXPECT_EQ(input.bindings().FindButton("Perks")->keys, std::vector<KeyCode>{KeyCode::Tab});
+    EXPECT_NE(input.bindings().FindButton("Fire1"), nullptr);
+}
+
 TEST(InputBindings, PlayerEditsAreReadAndMissingNamesKeepDefaults) {
     TempDir dir;
     std::string path = dir.File("bindings.json");
