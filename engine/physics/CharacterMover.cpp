@@ -51,6 +51,16 @@ void CharacterMover::MoveWithCollision(Vec3 d) {
     float skin = std::max(skinWidth, 1e-3f);
     float cosLimit = std::cos(slopeLimit * math::kDeg2Rad);
     auto walkable = [&](Vec3 n) { return n.y >= cosLimit - 1e-4f; };
+    // Resting on an edge, the contact normal leans over though the surface beyond is flat:
+    // look straight down just past the contact.
+    auto standsOn = [&](const PhysicsWorld::SweepResult& hit, Vec3 axis) {
+        if (walkable(hit.normal)) return true;
+        Vec3 out(hit.point.x - axis.x, 0, hit.point.z - axis.z);
+        if (glm::length(out) < 1e-4f) return false;
+        Vec3 from = hit.point + glm::normalize(out) * 0.02f + Vec3(0, 0.05f, 0);
+        RaycastHit below;
+        return w->Raycast(from, Vec3(0, -1, 0), 0.1f, mask, false, &below) && walkable(below.normal);
+    };
 
     Vec3 c = t->position() + center;
     // Sweeps `move` from c, sliding along what blocks it; walls are flattened into vertical
@@ -94,9 +104,10 @@ void CharacterMover::MoveWithCollision(Vec3 d) {
     float probe = drop + snap + skin;
     PhysicsWorld::SweepResult hit = w->SweepConvex(shape, c, c - Vec3(0, probe, 0), mask, self);
     float dist = hit.hit ? hit.fraction * probe : probe;
-    if (hit.hit && (dist <= drop + skin || (grounded_ && walkable(hit.normal)))) {
+    bool floor = hit.hit && standsOn(hit, c);
+    if (hit.hit && (dist <= drop + skin || (grounded_ && floor))) {
         c.y -= std::max(dist - skin, 0.0f);
-        grounded_ = walkable(hit.normal);
+        grounded_ = floor;
         if (!grounded_) {
             // On a slope too steep to stand: slide down along it.
             Vec3 along = Vec3(0, -1, 0) - hit.normal * glm::dot(Vec3(0, -1, 0), hit.normal);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Collision.h"
 
 class btCollisionShape;
 class btCollisionObject;

@@ -14,7 +14,12 @@ using bt::ToBt;
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
-bool Rigidbody::Live() const { return inWorld_ && body_; }
+bool Rigidbody::Live() const {
+    // A body enabled this frame is built on first use.
+    if (registered_ && !inWorld_)
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->Flush();
+    return inWorld_ && body_;
+}
 
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->Add(*this);

@@ -1,0 +1,120 @@
+#include <algorithm>
+
+#include "engine/physics/CharacterMover.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+namespace us::test {
+namespace {
+
+// Counts what its object hears, by the name of the other collider's object.
+struct ContactLog : Component {
+    std::vector<std::string> lines;
+    void OnTriggerEnter(Collider& c) override { lines.push_back("enter " + c.gameObject()->name); }
+    void OnTriggerStay(Collider& c) override { lines.push_back("stay " + c.gameObject()->name); }
+    void OnTriggerExit(Collider& c) override { lines.push_back("exit " + c.gameObject()->name); }
+    void OnCollisionEnter(const Collision& c) override { lines.push_back("hit " + c.gameObject()->name); }
+    int Count(const std::string& line) const { return int(std::count(lines.begin(), lines.end(), line)); }
+};
+
+class Triggers : public PhysicsScene {
+protected:
+    ContactLog* Log(GameObject* go) { return go->AddComponent<ContactLog>(); }
+};
+
+TEST_F(Triggers, KinematicBodyThroughATriggerEntersOnceStaysEachStepAndExitsOnce) {
+    GameObject* zone = Box("zone", Vec3(0, 0, 0), Vec3(2, 2, 2), 0, true);
+    Rigidbody* mover = Ball("mover", Vec3(-3, 0, 0), 0.25f, true);
+    ContactLog* zoneLog = Log(zone);
+    ContactLog* moverLog = Log(mover->gameObject());
+    int inside = 0;
+    for (int step = 0; step < 60; ++step) {
+        mover->transform()->SetPosition(Vec3(-3 + 0.1f * float(step), 0, 0));
+        size_t before = zoneLog->lines.size();
+        Steps(1);
+        if (zoneLog->lines.size() > before && zoneLog->lines.back() == "stay mover") ++inside;
+    }
+    EXPECT_EQ(zoneLog->Count("enter mover"), 1);
+    EXPECT_EQ(zoneLog->Count("exit mover"), 1);
+    // The ball (radius 0.25) overlaps the 2 m zone over 2.5 m of travel: 25 steps, the first
+    // of which is the enter.
+    EXPECT_NEAR(zoneLog->Count("stay mover"), 24, 1);
+    EXPECT_EQ(inside, zoneLog->Count("stay mover"));
+    EXPECT_EQ(zoneLog->lines.front(), "enter mover");
+    EXPECT_EQ(zoneLog->lines.back(), "exit mover");
+    EXPECT_EQ(moverLog->Count("enter zone"), 1) << "both sides hear it";
+    EXPECT_EQ(moverLog->Count("exit zone"), 1);
+}
+
+TEST_F(Triggers, DisablingAColliderInsideATriggerRaisesExit) {
+    GameObject* zone = Box("zone", Vec3(0), Vec3(4, 4, 4), 0, true);
+    ContactLog* log = Log(zone);
+    Rigidbody* ball = Ball("ball", Vec3(0), 0.5f, true);
+    Steps(3);
+    ASSERT_EQ(log->Count("enter ball"), 1);
+    ball->GetComponent<SphereCollider>()->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(log->Count("exit ball"), 1);
+    ball->GetComponent<SphereCollider>()->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(log->Count("enter ball"), 2) << "enabled again inside: a new enter";
+    ball->gameObject()->SetActive(false);
+    Steps(2);
+    EXPECT_EQ(log->Count("exit ball"), 2) << "deactivating the object does the same";
+}
+
+TEST_F(Triggers, PairsWithoutABodyOrMoverRaiseNothing) {
+    GameObject* zone = Box("zone", Vec3(0), Vec3(4, 4, 4), 0, true);
+    ContactLog* log = Log(zone);
+    Box("wall", Vec3(0), Vec3(1, 1, 1));
+    Box("other zone", Vec3(0.5f, 0, 0), Vec3(1, 1, 1), 0, true);
+    Steps(5);
+    EXPECT_TRUE(log->lines.empty());
+    {
+        BuildScope scope;
+        GameObject* rig = GameObject::Create("rig");
+        rig->transform()->SetPosition(Vec3(1, -0.9f, 0));
+        rig->AddComponent<CharacterMover>();
+    }
+    Steps(2);
+    EXPECT_EQ(log->Count("enter rig"), 1) << "a character mover counts as a body";
+}
+
+TEST_F(Triggers, FallingBodyRaisesCollisionEnterOnBothSidesOnce) {
+    GameObject* ground = Ground();
+    ContactLog* groundLog = Log(ground);
+    Rigidbody* ball = Ball("ball", Vec3(0, 2, 0));
+    ContactLog* ballLog = Log(ball->gameObject());
+    struct Normal : Component {
+        Vec3 n{0};
+        void OnCollisionEnter(const Collision& c) override {
+            if (!c.contacts.empty()) n = c.contacts[0].normal;
+        }
+    };
+    auto* normal = ball->gameObject()->AddComponent<Normal>();
+    engine.RunSeconds(2);
+    EXPECT_EQ(ballLog->Count("hit ground"), 1);
+    EXPECT_EQ(groundLog->Count("hit ball"), 1);
+    EXPECT_NEAR(normal->n.y, 1, 1e-3f) << "the normal points from the ground to the ball";
+}
+
+TEST_F(Triggers, TheLayerMatrixKeepsIgnoredLayersApart) {
+    int noCollision = LayerMask::NameToLayer("noCollision");
+    int water = LayerMask::NameToLayer("Water");
+    Physics::IgnoreLayerCollision(noCollision, water);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(water, noCollision));
+    GameObject* part = Box("body part", Vec3(0, 0, 0), Vec3(4, 0.5f, 4), water);
+    Body(part, true);
+    Rigidbody* hand = Ball("hand", Vec3(0, 2, 0), 0.25f, false, noCollision);
+    Rigidbody* other = Ball("other", Vec3(1, 2, 0), 0.25f, false, 0);
+    engine.RunSeconds(1);
+    EXPECT_LT(hand->transform()->position().y, -1) << "falls through the ignored layer";
+    EXPECT_NEAR(other->transform()->position().y, 0.5f, 0.05f) << "lands on it";
+
+    // Moving a body onto an ignored layer at run time lets it go.
+    other->gameObject()->layer = noCollision;
+    engine.RunSeconds(1);
+    EXPECT_LT(other->transform()->position().y, -1);
+}
+
+}  // namespace
+}  // namespace us::test
