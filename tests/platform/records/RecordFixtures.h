@@ -49,9 +49,11 @@ inline NrbfObject MakeRecord(int32_t version, const std::vector<Entry>& entries)
     return NrbfObject{{version, std::move(wConf)}};
 }
 
+#ifdef US_RECORD_VECTORS
 inline std::vector<uint8_t> ReadVector(const std::string& name) {
     std::ifstream f(std::string(US_RECORD_VECTORS) + "/" + name + ".bin", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
+#endif
 
 }  // namespace us::testing
