@@ -58,7 +58,18 @@ AudioSystem* AudioSystem::Current() {
 
 void AudioSystem::UseNullBackend(const std::string& why) {
     Log::Warning("Audio is silent: " + why);
-    backend_ = std::make_unique<NullAudioBackend>();
+    SetBackend(std::make_unique<NullAudioBackend>());
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
+    for (AudioSource* s : active_)
+        for (AudioSource::Voice* v : s->Voices()) {
+            if (backend_ && v->backendId >= 0) backend_->Stop(v->backendId);
+            v->backendId = -1;
+        }
+    retired_.clear();
+    backend_ = std::move(backend);
 }
 
 void AudioSystem::Activate(AudioSource* source) {
@@ -136,12 +147,7 @@ void AudioSystem::EndFrame() {
     retired_.clear();
 
     backend_->EndFrame(Time::unscaledDeltaTime());
-    if (!backend_->Healthy()) {
-        UseNullBackend("the sound device was lost");
-        for (AudioSource* s : active_)
-            for (AudioSource::Voice* v : s->Voices())
-                v->backendId = -1;
-    }
+    if (!backend_->Healthy()) UseNullBackend("the sound device was lost");
 }
 
 }  // namespace us

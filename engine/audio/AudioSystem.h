@@ -53,6 +53,8 @@ public:
     void EndFrame() override;
 
     AudioBackend& backend() { return *backend_; }
+    // Moves every playing voice to `backend` (they resume where they are).
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
     // Sources with a voice playing or waiting.
     int activeSources() const { return int(active_.size()); }
 

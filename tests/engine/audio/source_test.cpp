@@ -254,3 +254,62 @@ TEST_F(AudioTest, DestroyedSourcesLeaveTheSystem) {
 
 }  // namespace
 }  // namespace us::test
+
+namespace us::test {
+namespace {
+
+// A device that refuses voices once `capacity` play, and can be unplugged.
+class FlakyBackend final : public AudioBackend {
+public:
+    explicit FlakyBackend(int capacity) : capacity_(capacity) {}
+    std::string name() const override { return "flaky"; }
+    int Start(const AudioClipPtr&, double, const VoiceParams&) override {
+        if (playing_ >= capacity_) return -1;
+        ++playing_;
+        return next_++;
+    }
+    void Update(int, const VoiceParams&) override {}
+    void Stop(int) override { --playing_; }
+    bool Healthy() override { return !unplugged; }
+    bool unplugged = false;
+
+private:
+    int capacity_;
+    int playing_ = 0;
+    int next_ = 0;
+};
+
+TEST(AudioBackends, RefusedVoicesAndALostDeviceLeaveThePlayingStateAlone) {
+    Engine engine;
+    AudioSystem& audio = AudioSystem::Install(engine, Output(AudioOutput::Null));
+    auto flaky = std::make_unique<FlakyBackend>(1);
+    FlakyBackend* device = flaky.get();
+    audio.SetBackend(std::move(flaky));
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 2; ++i) {
+        BuildScope scope;
+        auto* s = GameObject::Create("speaker")->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        s->clip = Flat(1);
+        sources.push_back(s);
+    }
+    for (AudioSource* s : sources)
+        s->Play();
+    engine.RunFrames(10);
+    EXPECT_TRUE(sources[0]->isPlaying());
+    EXPECT_TRUE(sources[1]->isPlaying()) << "a voice the device refused still plays on the clock";
+
+    LogCapture log;
+    device->unplugged = true;
+    engine.Frame();
+    EXPECT_TRUE(log.Contains("Audio is silent: the sound device was lost", LogLevel::Warning));
+    EXPECT_EQ(audio.backend().name(), "null");
+    engine.Frame();
+    auto& null = static_cast<NullAudioBackend&>(audio.backend());
+    EXPECT_EQ(null.voices().size(), 2u) << "both voices moved to the new backend";
+    EXPECT_NEAR(null.voices().begin()->second.offset, 12.0 / 60, 1e-3) << "resuming where they are";
+    EXPECT_NEAR(sources[0]->time(), 12.0f / 60, 1e-3);
+}
+
+}  // namespace
+}  // namespace us::test
