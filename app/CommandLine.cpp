@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 #include "app/Headless.h"
+#include "app/Windowed.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "platform/paths/Paths.h"
@@ -28,54 +30,109 @@ bool ParseNumber(const std::string& s, T& out) {
     }
 }
 
+// One flag: its names, the name of its value (none for a switch), its help line, and what
+// it does to the options; a returned text is the error to report.
+struct Flag {
+    std::vector<std::string> names;
+    std::string value;
+    std::string help;
+    std::function<std::optional<std::string>(Options&, const std::string&)> apply;
+};
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        {{"--headless"}, "", "run without a window, on the virtual clock",
+         [](Options& o, const std::string&) -> std::optional<std::string> {
+             o.headless = true;
+             return std::nullopt;
+         }},
+        {{"--frames"}, "N", "run N frames, then exit",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             int n = 0;
+             if (!ParseNumber(v, n) || n < 0) return "--frames needs a count of frames";
+             o.frames = n;
+             return std::nullopt;
+         }},
+        {{"--seconds"}, "S", "run S seconds of game time, then exit (headless)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             double s = 0;
+             if (!ParseNumber(v, s) || s < 0) return "--seconds needs a number of seconds";
+             o.seconds = s;
+             return std::nullopt;
+         }},
+        {{"--seed"}, "N", "seed the game's random numbers",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             uint64_t s = 0;
+             if (!ParseNumber(v, s)) return "--seed needs a whole number";
+             o.seed = s;
+             return std::nullopt;
+         }},
+        {{"--data-dir"}, "DIR", "keep every file the game writes in DIR",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "--data-dir needs a folder";
+             o.dataDir = v;
+             return std::nullopt;
+         }},
+        {{"--demo"}, "NAME", "show a demonstration scene instead of the game (render)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v != "render") return "--demo knows only: render";
+             o.demo = v;
+             return std::nullopt;
+         }},
+        {{"--screenshot"}, "FILE", "write a PNG of the window after the last frame, then exit",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v.empty()) return "--screenshot needs a file name";
+             o.screenshot = v;
+             return std::nullopt;
+         }},
+        {{"--help", "-h"}, "", "print this help",
+         [](Options& o, const std::string&) -> std::optional<std::string> {
+             o.help = true;
+             return std::nullopt;
+         }},
+        {{"--version"}, "", "print the version",
+         [](Options& o, const std::string&) -> std::optional<std::string> {
+             o.version = true;
+             return std::nullopt;
+         }},
+    };
+    return flags;
+}
+
 }  // namespace
 
 std::string Usage() {
-    return "Usage: undead-sweep [options]\n"
-           "  --headless         run without a window, on the virtual clock\n"
-           "  --frames N         run N frames, then exit (headless)\n"
-           "  --seconds S        run S seconds of game time, then exit (headless)\n"
-           "  --seed N           seed the game's random numbers\n"
-           "  --data-dir DIR     keep every file the game writes in DIR\n"
-           "  --help             print this help\n"
-           "  --version          print the version\n";
+    std::string out = "Usage: undead-sweep [options]\n";
+    for (const Flag& f : Flags()) {
+        std::string left = "  " + f.names.front() + (f.value.empty() ? "" : " " + f.value);
+        if (left.size() < 21) left.resize(21, ' ');
+        out += left + f.help + "\n";
+    }
+    return out;
 }
 
 std::optional<std::string> Parse(const std::vector<std::string>& args, Options& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
+        const Flag* flag = nullptr;
+        for (const Flag& f : Flags())
+            for (const std::string& n : f.names)
+                if (n == a) flag = &f;
+        if (!flag) return "unknown option: " + a;
         std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--frames") {
-            int n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n < 0) return "--frames needs a count of frames";
-            o.frames = n;
-        } else if (a == "--seconds") {
-            double s = 0;
-            if (!value(v) || !ParseNumber(v, s) || s < 0) return "--seconds needs a number of seconds";
-            o.seconds = s;
-        } else if (a == "--seed") {
-            uint64_t s = 0;
-            if (!value(v) || !ParseNumber(v, s)) return "--seed needs a whole number";
-            o.seed = s;
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return "--data-dir needs a folder";
-            o.dataDir = v;
-        } else {
-            return "unknown option: " + a;
+        if (!flag->value.empty()) {
+            if (i + 1 >= args.size()) {
+                // The flag's own message for a missing value, as for a bad one.
+                Options scratch;
+                auto err = flag->apply(scratch, "");
+                return err ? *err : a + " needs a value";
+            }
+            v = args[++i];
         }
+        if (auto err = flag->apply(o, v)) return err;
     }
     if (o.frames && o.seconds) return "--frames and --seconds cannot be used together";
+    if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
     return std::nullopt;
 }
 
@@ -99,8 +156,14 @@ int Main(int argc, char** argv) {
     Application::persistentDataPath = paths.data;
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
 
-    if (!o.headless) {
-        std::cerr << "undead-sweep: this build has no window yet; running headless\n";
+    if (!o.headless || !o.demo.empty()) {
+        int rc = RunPresentation(o);
+        if (rc != kNoWindow) return rc;
+        if (!o.screenshot.empty()) {
+            std::cerr << "undead-sweep: no window could be opened, so no screenshot can be taken\n";
+            return 1;
+        }
+        std::cerr << "undead-sweep: no window could be opened; running headless\n";
         o.headless = true;
     }
     return RunHeadless(o);

@@ -15,6 +15,10 @@ struct Options {
     std::optional<double> seconds;
     std::optional<uint64_t> seed;
     std::string dataDir;
+    // A demonstration scene to show instead of the game ("render").
+    std::string demo;
+    // Write a PNG of the window after the last frame (--frames, default 1) and exit.
+    std::string screenshot;
 };
 
 // Fills `out`; on a bad command line returns the message to print with the usage.

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/UIMesh.h"
 
 namespace us {

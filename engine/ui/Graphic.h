@@ -30,12 +30,4 @@ protected:
     virtual void Populate(UIMesh& mesh, Vec2 offset, const Color& c) = 0;
 };
 
-// Draws copies of the graphic on the same object shifted by ±effectDistance in its colour,
-// behind it: a border around images and text.
-class Outline : public Component {
-public:
-    Color effectColor{0, 0, 0, 0.5f};
-    Vec2 effectDistance{1, -1};
-};
-
 }  // namespace us

@@ -80,10 +80,9 @@ bool PlanePoint(Canvas& canvas, Vec2 screen, Vec3& world) {
 }  // namespace
 
 UISystem::UISystem() = default;
-UISystem::~UISystem() {
-    if (contributor_)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->RemoveContributor(contributor_);
-}
+// The render system's contributor is left in place: systems live as long as the engine and
+// no frame is drawn while it goes.
+UISystem::~UISystem() = default;
 
 UISystem& UISystem::Install(Engine& engine) {
     UISystem* ui = engine.AddSystem<UISystem>();
