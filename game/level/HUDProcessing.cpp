@@ -1,0 +1,268 @@
+#include "game/level/HUDProcessing.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/data/Constants.h"
+#include "game/data/PrefKeys.h"
+#include "game/level/MusicPlayer.h"
+#include "game/services/AdsManagerAdmob.h"
+#include "game/services/GPGSIds.h"
+#include "game/services/PlayGamesController.h"
+#include "game/weapons/GunShootingBase.h"
+#include "game/zombies/ZSpawner.h"
+#include "platform/services/Analytics.h"
+
+namespace us {
+
+using platform::Analytics;
+
+int HUDProcessing::i_frags_zombies = 0;
+int HUDProcessing::i_frags_players = 0;
+
+namespace {
+const char* const kStatKeys[] = {"frags",         "frags_556",  "frags_127",     "frags_sniper",
+                                 "frags_pistols", "frags_fire", "frags_grenade", "frags_shotgun",
+                                 "headshots",     "redeemer",   "airstrikes",    "undead"};
+}  // namespace
+
+std::map<std::string, int>& HUDProcessing::fragStat() {
+    static std::map<std::string, int> stats = [] {
+        std::map<std::string, int> m;
+        for (const char* k : kStatKeys)
+            m[k] = 0;
+        return m;
+    }();
+    return stats;
+}
+
+void HUDProcessing::UpdateStat(const std::string& key) {
+    auto it = fragStat().find(key);
+    if (it == fragStat().end()) {
+        Log::Error("UpdateStat: unknown statistic '" + key + "'");
+        return;
+    }
+    ++it->second;
+}
+
+void HUDProcessing::ResetStatics() {
+    i_frags_zombies = 0;
+    i_frags_players = 0;
+    for (auto& [k, v] : fragStat())
+        v = 0;
+}
+
+void HUDProcessing::Messages(MessageTable& m) {
+    m.On("ShowObjective", &HUDProcessing::ShowObjective);
+    m.On("CloseStartMenu", &HUDProcessing::CloseStartMenu);
+}
+
+void HUDProcessing::Show(const Ref<GameObject>& panel, bool on) {
+    if (panel) panel->SetActive(on);
+}
+
+bool HUDProcessing::Shown(const Ref<GameObject>& panel) {
+    return panel && panel->activeSelf();
+}
+
+void HUDProcessing::Start() {
+    if (auto* canvas = GetComponent<Canvas>()) {
+        canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+        canvas->worldCamera = Camera::main();
+    }
+    mainCam = Camera::main();
+    if (GameObject* center = GameObject::FindWithTag("LocationCenter")) {
+        targetPosition = center->transform()->position();
+        targetPosition.y = 0;
+    }
+    Analytics::LogEvent(Analytics::kLevelStart);
+    Show(proximityAlarm, false);
+    Show(deadzoneAlarm, false);
+
+    AudioSource* source = gameObject()->AddComponent<AudioSource>();
+    source->spatialBlend = 0;
+    source->playOnAwake = false;
+    source->loop = false;
+    audio = source;
+
+    i_frags = 0;
+    i_currentCartridges = 0;
+    i_currentAmmo = 0;
+    i_frags_players = 0;
+    i_frags_zombies = 0;
+    MusicPlayer::stopTrigger = false;
+
+    if (prefs::kFirstTimeLaunch.Get() == 0) {
+        Show(helpMenu, true);
+        Analytics::LogEvent("First_time__Enterence");
+        prefs::kFirstTimeLaunch.Set(1);
+        PreferencesStore::Save();
+    }
+    for (auto& [k, v] : fragStat())
+        if (k != "undead") v = 0;
+
+    Invoke("CloseStartMenu", 10.0f);
+    Invoke("ShowObjective", 1.0f);
+}
+
+void HUDProcessing::Update() {
+    i_frags = i_frags_zombies + i_frags_players;
+    KeyboardShortcuts();
+    EndChecks();
+}
+
+void HUDProcessing::KeyboardShortcuts() {
+    if (Input::GetKeyDown(KeyCode::F1)) {
+        Show(helpMenu, !Shown(helpMenu));
+        Show(settingsMenu, false);
+        if (!Shown(helpMenu)) {
+            Cursor::lockState = CursorLockMode::Locked;
+            Cursor::visible = false;
+        }
+    }
+    if (Input::GetKeyDown(KeyCode::F2)) {
+        CloseStartMenu();
+        Show(helpMenu, false);
+        Show(settingsMenu, !Shown(settingsMenu));
+        bool open = Shown(settingsMenu);
+        Cursor::lockState = open ? CursorLockMode::None : CursorLockMode::Locked;
+        Cursor::visible = open;
+        GunShootingBase::forbidShoot = open;
+    }
+    if (Input::GetKeyDown(KeyCode::Escape)) TogglePause();
+    if (Input::GetKeyDown(KeyCode::Backspace)) ExitToMainMenu();
+}
+
+void HUDProcessing::EndChecks() {
+    if (f_health <= 0 && finishOnce) {
+        Log::Info("Died!");
+        prefs::kCurrentLocationResult.Set(-1);
+        PreferencesStore::Save();
+        finishOnce = false;
+        outcome = Outcome::Failed;
+        Show(finishMenu, false);
+        Show(failMenu, true);
+        Analytics::LogEvent("Game_fail", "Zone", prefs::kLocationNum.Get());
+        Analytics::LogEvent(Analytics::kLevelUp);
+        StartRoutine(FinishSound(false));
+    }
+    if (i_frags >= ZSpawner::zombiesGoal && finishOnce) {
+        prefs::kCurrentLocationResult.Set(i_frags);
+        PreferencesStore::Save();
+        Analytics::LogEvent("Game_Won", "Zone", prefs::kLocationNum.Get());
+        Analytics::LogEvent(Analytics::kLevelEnd);
+        finishOnce = false;
+        outcome = Outcome::Won;
+        const char* ruler = nullptr;
+        switch (prefs::kLastMap.Get()) {
+            case 0:
+                ruler = GPGSIds::achievement_zombie_zone_ruler_1;
+                break;
+            case 1:
+                ruler = GPGSIds::achievement_zombie_zone_ruler_2;
+                break;
+            case 2:
+                ruler = GPGSIds::achievement_zombie_zone_ruler_3;
+                break;
+            default:
+                break;
+        }
+        if (ruler && PlayGamesController::instance)
+            PlayGamesController::instance->IncrementAchievement(ruler, 1.0);
+        Show(finishMenu, true);
+        StartRoutine(FinishSound(true));
+    }
+}
+
+Routine HUDProcessing::FinishSound(bool winOrfail) {
+    MusicPlayer::stopTrigger = true;
+    co_await WaitForSeconds(2);
+    int index = Random::Range(0, 2);
+    auto& clips = winOrfail ? winSounds : failSounds;
+    if (audio && index < int(clips.size()) && clips[size_t(index)]) {
+        audio->clip = clips[size_t(index)];
+        audio->Play();
+    }
+}
+
+void HUDProcessing::ShowObjective() {
+    std::string key = prefs::kLocationName.Get() + "_" + std::to_string(prefs::kLocationNum.Get());
+    auto it = Constants::objectives.find(key);
+    if (it == Constants::objectives.end()) return;  // no objective: the panel stays hidden
+    if (missionObjectives)
+        missionObjectives->text =
+            it->second + "\n\nExpected number of zombies: ~ " + std::to_string(ZSpawner::zombiesGoal);
+    Show(startMenu, true);
+    Time::timeScale = 1.0f;
+}
+
+void HUDProcessing::CloseObjectives() {
+    Time::timeScale = 1.0f;
+    Show(startMenu, false);
+}
+
+void HUDProcessing::CloseStartMenu() {
+    Show(startMenu, false);
+}
+
+void HUDProcessing::CloseHelp() {
+    Show(helpMenu, false);
+}
+
+void HUDProcessing::TogglePause() {
+    pause = !pause;
+    Show(pauseMenu, pause);
+    Time::timeScale = pause ? 0.00001f : 1.0f;
+}
+
+void HUDProcessing::Paused() {
+    TogglePause();
+}
+
+void HUDProcessing::HideBanner(GameObject* panel, const std::function<void()>& callback,
+                               bool /*ShortDuration*/) {
+    if (panel && panel->activeSelf() && callback) callback();
+}
+
+void HUDProcessing::Resume() {
+    auto cb = [this] { TogglePause(); };
+    HideBanner(pauseMenu.get(), cb, false);
+    HideBanner(failMenu.get(), cb, false);
+    HideBanner(finishMenu.get(), cb, false);
+}
+
+void HUDProcessing::Replay() {
+    auto cb = [] {
+        Time::timeScale = 1.0f;
+        SceneManager::LoadSceneAsync(SceneManager::GetActiveScene().buildIndex());
+    };
+    HideBanner(pauseMenu.get(), cb, false);
+    HideBanner(failMenu.get(), cb, false);
+    HideBanner(finishMenu.get(), cb, false);
+}
+
+void HUDProcessing::ExitToMainMenu() {
+    Ref<HUDProcessing> self = this;
+    auto cb = [self] {
+        if (AdsManagerAdmob::Instance)
+            AdsManagerAdmob::Instance->ShowInterstitial(
+                [self] {
+                    if (self) self->loadMainMenu();
+                },
+                1.0f);
+        else if (self)
+            self->loadMainMenu();  // a level started without the menu has no ads manager
+    };
+    HideBanner(pauseMenu.get(), cb, false);
+    HideBanner(failMenu.get(), cb, false);
+    HideBanner(finishMenu.get(), cb, false);
+}
+
+void HUDProcessing::loadMainMenu() {
+    if (AdsManagerAdmob::Instance) Destroy(AdsManagerAdmob::Instance->gameObject());
+    SceneManager::LoadSceneAsync(0);
+}
+
+}  // namespace us

@@ -1,0 +1,78 @@
+#pragma once
+// The life of a level, run by the HUD on the player rig: opens it with the objective panel,
+// counts its kills, decides victory and defeat once a frame, stores the result for the main
+// menu, plays the finish sound, and serves pause, replay, exit and the desktop shortcuts.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+
+namespace us {
+
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+class AudioSource;
+class Camera;
+class Text;
+class PlayerSpawn;
+
+class HUDProcessing : public Component {
+public:
+    enum class Outcome { Playing, Won, Failed };
+
+    // Designer values: panels, texts and clips of the HUD canvas.
+    Ref<GameObject> startMenu, helpMenu, settingsMenu, pauseMenu, finishMenu, failMenu;
+    Ref<Text> missionObjectives;
+    Ref<GameObject> proximityAlarm, deadzoneAlarm;
+    std::vector<AudioClipPtr> winSounds, failSounds;  // two or more each
+
+    // Level state.
+    bool finishOnce = true;
+    bool pause = false;
+    int i_frags = 0;
+    float f_health = 100;  // pushed by the player's health
+    float f_armor = 0;
+    int i_currentAmmo = 0;
+    int i_currentCartridges = 0;
+    Ref<AudioSource> audio;
+    Ref<Camera> mainCam;
+    Vec3 targetPosition{};
+    Ref<PlayerSpawn> playerSpawner;
+    Outcome outcome = Outcome::Playing;
+
+    static int i_frags_zombies;
+    static int i_frags_players;
+    static std::map<std::string, int>& fragStat();
+    static void UpdateStat(const std::string& key);
+    // Back to a fresh process: counters 0 and every statistic, "undead" too, at 0.
+    static void ResetStatics();
+
+    static void Messages(MessageTable& m);
+    void Start() override;
+    void Update() override;
+
+    void ShowObjective();
+    void CloseObjectives();
+    void CloseStartMenu();
+    void CloseHelp();
+    void Paused();
+    void Resume();
+    void Replay();
+    void ExitToMainMenu();
+    void loadMainMenu();
+    // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.
+    static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
+
+private:
+    void KeyboardShortcuts();
+    void EndChecks();
+    void TogglePause();
+    Routine FinishSound(bool winOrfail);
+    static void Show(const Ref<GameObject>& panel, bool on);
+    static bool Shown(const Ref<GameObject>& panel);
+};
+
+}  // namespace us
