@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Headless.h"
+#include "app/Systems.h"
 #include "app/Windowed.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -41,56 +42,86 @@ struct Flag {
 
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
-        {{"--headless"}, "", "run without a window, on the virtual clock",
+        {{"--headless"},
+         "",
+         "run without a window, on the virtual clock",
          [](Options& o, const std::string&) -> std::optional<std::string> {
              o.headless = true;
              return std::nullopt;
          }},
-        {{"--frames"}, "N", "run N frames, then exit",
+        {{"--frames"},
+         "N",
+         "run N frames, then exit",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              int n = 0;
              if (!ParseNumber(v, n) || n < 0) return "--frames needs a count of frames";
              o.frames = n;
              return std::nullopt;
          }},
-        {{"--seconds"}, "S", "run S seconds of game time, then exit (headless)",
+        {{"--seconds"},
+         "S",
+         "run S seconds of game time, then exit (headless)",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              double s = 0;
              if (!ParseNumber(v, s) || s < 0) return "--seconds needs a number of seconds";
              o.seconds = s;
              return std::nullopt;
          }},
-        {{"--seed"}, "N", "seed the game's random numbers",
+        {{"--seed"},
+         "N",
+         "seed the game's random numbers",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              uint64_t s = 0;
              if (!ParseNumber(v, s)) return "--seed needs a whole number";
              o.seed = s;
              return std::nullopt;
          }},
-        {{"--data-dir"}, "DIR", "keep every file the game writes in DIR",
+        {{"--data-dir"},
+         "DIR",
+         "keep every file the game writes in DIR",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "--data-dir needs a folder";
              o.dataDir = v;
              return std::nullopt;
          }},
-        {{"--demo"}, "NAME", "show a demonstration scene instead of the game (render)",
+        {{"--demo"},
+         "NAME",
+         "show a demonstration scene instead of the game (render)",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              if (v != "render") return "--demo knows only: render";
              o.demo = v;
              return std::nullopt;
          }},
-        {{"--screenshot"}, "FILE", "write a PNG of the window after the last frame, then exit",
+        {{"--screenshot"},
+         "FILE",
+         "write a PNG of the window after the last frame, then exit",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              if (v.empty()) return "--screenshot needs a file name";
              o.screenshot = v;
              return std::nullopt;
          }},
-        {{"--help", "-h"}, "", "print this help",
+        {{"--level"},
+         "MAP:ZONE",
+         "start in zone ZONE of map MAP instead of the main menu (headless)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             size_t colon = v.rfind(':');
+             int zone = 0;
+             if (colon == std::string::npos || colon == 0 || !ParseNumber(v.substr(colon + 1), zone))
+                 return "--level needs a map and a zone, as in map1:0";
+             o.levelMap = v.substr(0, colon);
+             o.levelZone = zone;
+             return std::nullopt;
+         }},
+        {{"--help", "-h"},
+         "",
+         "print this help",
          [](Options& o, const std::string&) -> std::optional<std::string> {
              o.help = true;
              return std::nullopt;
          }},
-        {{"--version"}, "", "print the version",
+        {{"--version"},
+         "",
+         "print the version",
          [](Options& o, const std::string&) -> std::optional<std::string> {
              o.version = true;
              return std::nullopt;
@@ -133,6 +164,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     }
     if (o.frames && o.seconds) return "--frames and --seconds cannot be used together";
     if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
+    if (!o.levelMap.empty() && !o.headless) return "--level runs without a window; add --headless";
     return std::nullopt;
 }
 
@@ -155,6 +187,10 @@ int Main(int argc, char** argv) {
     if (!platform::EnsureDir(paths.data)) return 1;
     Application::persistentDataPath = paths.data;
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
+    OpenServices(paths.data);
+    struct Closer {
+        ~Closer() { CloseServices(); }
+    } closer;
 
     if (!o.headless || !o.demo.empty()) {
         int rc = RunPresentation(o);

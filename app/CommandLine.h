@@ -19,6 +19,9 @@ struct Options {
     std::string demo;
     // Write a PNG of the window after the last frame (--frames, default 1) and exit.
     std::string screenshot;
+    // Start in this zone of this map ("map1:2") instead of the main menu.
+    std::string levelMap;
+    int levelZone = 0;
 };
 
 // Fills `out`; on a bad command line returns the message to print with the usage.

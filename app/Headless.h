@@ -1,7 +1,15 @@
 #pragma once
+#include <string>
+
 #include "app/CommandLine.h"
 
 namespace us::app {
-// Plays the build list's first scene on the virtual clock and prints a summary line.
+
+// Plays the build list's first scene, or the zone of --level, on the virtual clock, and
+// prints a summary as the last line. 2 for a map or zone the build does not have.
 int RunHeadless(const Options& options);
+
+// The summary of a level run: one JSON object.
+std::string LevelSummary(const std::string& map, int zone, int frames);
+
 }  // namespace us::app

@@ -1,12 +1,15 @@
 #include "content/Content.h"
 
-#include "engine/core/Core.h"
+#include "content/levels/LevelScenes.h"
+#include "content/menu/MenuScene.h"
+#include "content/rig/PlayerRig.h"
 
 namespace us::content {
 
 void RegisterAll() {
-    // Build index 0 is the main menu; until it exists the build list holds an empty scene.
-    if (SceneManager::BuildIndexOf("MainMenu") < 0) SceneManager::AddToBuild("MainMenu", [](Scene&) {});
+    RegisterMenuScene();  // build index 0
+    RegisterLevelScenes();
+    RegisterPlayerRig();
 }
 
 }  // namespace us::content

@@ -48,6 +48,11 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes) {
         {{"--frames", "-1"}, false},
         {{"--frames", "1", "--seconds", "1"}, false},
         {{"--bogus"}, false},
+        {{"--headless", "--level", "map1:2"}, true},
+        {{"--level", "map1:2"}, false},
+        {{"--headless", "--level", "map1"}, false},
+        {{"--headless", "--level", ":1"}, false},
+        {{"--headless", "--level", "map1:x"}, false},
     };
     for (auto& c : cases) {
         app::Options o;
@@ -77,6 +82,30 @@ TEST(CommandLine, ExecutableRunsHeadlessAndAnswersHelpVersionAndBadFlags) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.out.find("unknown option: --bogus"), std::string::npos);
     EXPECT_NE(bad.out.find("Usage:"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// The last line of a level run, as scripts read it.
+std::string LastLine(const std::string& out) {
+    size_t end = out.find_last_not_of('\n');
+    size_t start = out.rfind('\n', end);
+    return out.substr(start == std::string::npos ? 0 : start + 1,
+                      end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+TEST(CommandLine, LevelRunPrintsItsSummaryAndRefusesUnknownMapsAndZones) {
+    std::string dir = TempDir();
+    GameRun run = RunGame("--headless --level map1:2 --frames 90 --data-dir " + dir);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(LastLine(run.out),
+              "{\"map\": \"map1\", \"zone\": 2, \"goal\": 10, \"kills\": 0, \"health\": 100, \"state\": "
+              "\"playing\", \"stored_result\": 0, \"frames\": 90}");
+
+    for (const char* level : {"map9:0", "map1:3", "map_tutor:-1"}) {
+        GameRun bad = RunGame(std::string("--headless --level ") + level + " --data-dir " + dir);
+        EXPECT_EQ(bad.exitCode, 2) << level;
+        EXPECT_NE(bad.out.find("undead-sweep: "), std::string::npos) << bad.out;
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,46 @@
+#include "app/Systems.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/Social.h"
+
+namespace us::app {
+
+void OpenServices(const std::string& dataDir) {
+    PreferencesStore::Open(dataDir);
+    std::filesystem::path dir(dataDir);
+    platform::Analytics::SetBackend(
+        std::make_shared<platform::JsonLinesAnalytics>((dir / "analytics.jsonl").string()));
+    platform::Social::Configure(
+        std::make_shared<platform::LocalGamesPlatform>((dir / "games.json").string()));
+}
+
+void CloseServices() {
+    PreferencesStore::Save();
+    platform::Analytics::SetBackend(nullptr);
+    platform::Social::Reset();
+}
+
+void InstallHeadlessSystems(Engine& engine) {
+    InputSystem::Install(engine);
+    AudioOptions audio;
+    audio.output = AudioOutput::Null;
+    AudioSystem::Install(engine, audio);
+    Physics::Install(engine);
+    AnimationSystem::Install(engine);
+    RenderSystem::Install(engine);
+    UISystem::Install(engine);
+}
+
+}  // namespace us::app

@@ -1,0 +1,20 @@
+#pragma once
+// What a game run needs besides the frame loop: the platform services opened in the data
+// folder, and the engine systems of a run without a window.
+#include <string>
+
+namespace us {
+class Engine;
+}
+
+namespace us::app {
+
+// Opens the preferences store, the analytics log and the local games platform in `dataDir`.
+void OpenServices(const std::string& dataDir);
+// Saves the store and lets the background writers finish.
+void CloseServices();
+
+// Input, silent audio, physics, animation, and rendering and UI with the null backend.
+void InstallHeadlessSystems(Engine& engine);
+
+}  // namespace us::app

@@ -1,0 +1,133 @@
+#include "content/levels/LevelScenes.h"
+
+#include <memory>
+#include <string>
+
+#include "content/levels/Maps.h"
+#include "engine/core/Core.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "game/menus/LevelManager.h"
+#include "game/player/PlayerSpawn.h"
+#include "game/zombies/ZSpawner.h"
+
+namespace us::content {
+
+namespace {
+
+constexpr float kHalfSize = 60;  // the ground is 120 m square
+
+// A static box that is drawn and collides: ground, walls, houses.
+GameObject* Block(const std::string& name, Vec3 centre, Vec3 size, Color c, Transform* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetPosition(centre);
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = Mesh::Box(size);
+    mr->SetSharedMaterial(std::make_shared<Material>(c, name));
+    go->AddComponent<BoxCollider>()->size = size;
+    return go;
+}
+
+// Houses around the middle and a wall round the edge, placed from the map's name so each map
+// looks its own and the same on every load.
+void BuildScenery(const MapDesc& map) {
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 35;
+    RenderSettings::fogEndDistance = 140;
+
+    GameObject* sceneryRoot = GameObject::Create("Scenery");
+    Transform* root = sceneryRoot->transform();
+    Block("Ground", {0, -0.5f, 0}, {2 * kHalfSize, 1, 2 * kHalfSize}, map.ground, root);
+    const Color wall{0.45f, 0.43f, 0.4f, 1};
+    Block("WallNorth", {0, 1.5f, kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root);
+    Block("WallSouth", {0, 1.5f, -kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root);
+    Block("WallEast", {kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root);
+    Block("WallWest", {-kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root);
+
+    uint32_t h = 2166136261u;
+    for (char ch : map.name)
+        h = (h ^ uint8_t(ch)) * 16777619u;
+    auto next = [&h] {
+        h ^= h << 13;
+        h ^= h >> 17;
+        h ^= h << 5;
+        return float(h % 10000) / 10000.0f;
+    };
+    for (int i = 0; i < 14; ++i) {
+        float angle = float(i) / 14.0f * 6.2831853f + next() * 0.3f;
+        float radius = 14 + next() * 30;
+        Vec3 size{4 + next() * 6, 3 + next() * 5, 4 + next() * 6};
+        Vec3 at{radius * std::cos(angle), size.y / 2, radius * std::sin(angle)};
+        Color c{0.5f + next() * 0.3f, 0.4f + next() * 0.2f, 0.35f + next() * 0.15f, 1};
+        GameObject* house = Block("House" + std::to_string(i), at, size, c, root);
+        Block("Roof", at + Vec3(0, size.y / 2 + 0.3f, 0), {size.x + 0.6f, 0.6f, size.z + 0.6f},
+              {0.35f, 0.18f, 0.15f, 1}, house->transform());
+    }
+}
+
+GameObject* BuildZone(const MapDesc& map, int index, Transform* zonesRoot) {
+    const ZoneDesc& zone = map.zones[size_t(index)];
+    GameObject* root = GameObject::Create("Zone" + std::to_string(index), zonesRoot);
+    root->SetActive(false);  // the level manager shows the chosen one
+
+    for (size_t i = 0; i < zone.spawnLimits.size(); ++i) {
+        GameObject* go = GameObject::Create("ZSpawner" + std::to_string(i), root->transform());
+        float offset = (float(i) - float(zone.spawnLimits.size() - 1) / 2) * 8;
+        go->transform()->SetPosition(zone.spawnersAt + Vec3(offset, 0, 0));
+        go->AddComponent<ZSpawner>()->spawnLimit = zone.spawnLimits[i];
+    }
+
+    GameObject* spawn = GameObject::Create("PlayerSpawn", root->transform());
+    spawn->AddComponent<PlayerSpawn>()->fwdVector = {0, 0, 1};
+    for (size_t i = 0; i < zone.spawnPoints.size(); ++i) {
+        GameObject* point = GameObject::Create("SpawnPoint" + std::to_string(i), spawn->transform());
+        point->transform()->SetPosition(zone.spawnPoints[i]);
+        Vec3 look = zone.spawnersAt - zone.spawnPoints[i];
+        look.y = 0;
+        if (glm::length(look) > 0.01f)
+            point->transform()->SetRotation(glm::quatLookAt(glm::normalize(look), Vec3(0, 1, 0)));
+        // A marker for the designer; the spawn hides it.
+        auto* mr = point->AddComponent<MeshRenderer>();
+        mr->mesh = Mesh::Cylinder(0.5f, 0.05f, 12);
+        mr->SetSharedMaterial(std::make_shared<Material>(Color{0.2f, 0.8f, 0.3f, 1}, "SpawnMarker"));
+    }
+    return root;
+}
+
+void BuildLevel(const MapDesc& map) {
+    BuildScenery(map);
+
+    GameObject* sun = GameObject::Create("Sun");
+    sun->tag = "MainLight";
+    sun->transform()->SetRotation(math::Euler(50, -30, 0));
+    auto* light = sun->AddComponent<Light>();
+    light->intensity = map.isNight ? 0.25f : 1.0f;
+
+    GameObject* center = GameObject::Create("LocationCenter");
+    center->tag = "LocationCenter";
+
+    GameObject* zonesRoot = GameObject::Create("Zones");
+    std::vector<Ref<GameObject>> zones;
+    for (int i = 0; i < int(map.zones.size()); ++i)
+        zones.emplace_back(BuildZone(map, i, zonesRoot->transform()));
+
+    auto* manager = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+    manager->zones = std::move(zones);
+    manager->isNight = map.isNight;
+    manager->theSun = light;
+}
+
+}  // namespace
+
+void RegisterLevelScenes() {
+    for (const MapDesc& map : Maps()) {
+        if (SceneManager::BuildIndexOf(map.name) >= 0) continue;
+        SceneManager::AddToBuild(map.name, [&map](Scene&) { BuildLevel(map); });
+    }
+}
+
+}  // namespace us::content

@@ -1,0 +1,37 @@
+#pragma once
+// A map's panel of zone buttons in the main menu: opens the won zones and the next two
+// unwon ones, tints the won ones, and starts a zone by handing the map and zone to the level
+// scene through the store.
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+
+namespace us {
+
+class Button;
+
+class LevelStart : public Component {
+public:
+    // Designer values.
+    std::string mapName;
+    Ref<GameObject> loadingScreen;
+    std::vector<Ref<Button>> mapsButtons;  // one per zone, in zone order
+
+    // Live values.
+    std::vector<int> locResult;
+    int maxNext = 2;
+    Color passedColor{0.7f, 0, 0, 0.7f};
+    int locationNum = 0;
+
+    // Gives the map a result list of one "0" per zone when it has none; a zone's level must
+    // not start before its map has one.
+    static void EnsureResults(const std::string& map, int zones);
+    // Tells the level scene which map and zone to play, through the store.
+    static void HandOver(const std::string& map, int zone);
+
+    void Start() override;
+    void StartLocation(int num);
+};
+
+}  // namespace us

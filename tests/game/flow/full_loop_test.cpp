@@ -1,0 +1,139 @@
+// The whole loop a player goes through: the menu, a zone, a victory, and back to the menu
+// with the kills booked, on the real content and the systems of a headless run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Headless.h"
+#include "app/Systems.h"
+#include "content/Content.h"
+#include "engine/core/Core.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/data/PrefKeys.h"
+#include "game/level/HUDProcessing.h"
+#include "game/menus/LevelStart.h"
+#include "game/menus/MainMenu.h"
+#include "game/services/AdsManagerAdmob.h"
+#include "game/services/PlayGamesController.h"
+#include "game/zombies/ZSpawner.h"
+#include "platform/prefs/ScopedPreferencesStore.h"
+
+namespace us {
+namespace {
+
+struct FlowFixture : ::testing::Test {
+    ScopedPreferencesStore store;
+    LogCapture logs;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        SceneManager::ClearBuild();
+        Resources::Clear();
+        AdsManagerAdmob::ResetStatics();
+        PlayGamesController::ResetStatics();
+        HUDProcessing::ResetStatics();
+        content::RegisterAll();
+        engine = std::make_unique<Engine>();
+        app::InstallHeadlessSystems(*engine);
+    }
+    void TearDown() override {
+        engine.reset();
+        SceneManager::ClearBuild();
+        Resources::Clear();
+    }
+
+    // Runs frames until the active scene is `name`; false after `limit` frames.
+    bool RunUntilScene(const std::string& name, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (SceneManager::GetActiveScene().name() == name) return true;
+            engine->Frame();
+        }
+        return SceneManager::GetActiveScene().name() == name;
+    }
+
+    static LevelStart* MapPanel(const std::string& map) {
+        for (LevelStart* s : FindObjectsOfType<LevelStart>())
+            if (s->mapName == map) return s;
+        return nullptr;
+    }
+
+    static void Click(GameObject* panel, const std::string& button) {
+        Transform* t = panel ? panel->transform()->Find(button) : nullptr;
+        ASSERT_NE(t, nullptr) << button;
+        t->GetComponent<Button>()->onClick.Invoke();
+    }
+};
+
+TEST_F(FlowFixture, MenuZoneVictoryAndBackBooksTheKills) {
+    SceneManager::LoadScene(0);
+    engine->RunFrames(2);
+    ASSERT_EQ(SceneManager::GetActiveScene().name(), "MainMenu");
+    ASSERT_TRUE(MainMenu::instance);
+    EXPECT_EQ(MainMenu::instance->totalFunds->text, "Available funds:  0 z");
+    LevelStart* map1 = MapPanel("map1");
+    ASSERT_NE(map1, nullptr);
+    EXPECT_EQ(prefs::kResult.Get("map1"), "0;0;0");
+    EXPECT_TRUE(map1->mapsButtons[0]->interactable());
+    EXPECT_FALSE(map1->mapsButtons[2]->interactable());
+
+    map1->mapsButtons[0]->onClick.Invoke();
+    ASSERT_TRUE(RunUntilScene("map1"));
+    engine->RunFrames(2);
+    auto* hud = FindObjectOfType<HUDProcessing>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(ZSpawner::zombiesGoal, 12);
+    EXPECT_NE(app::LevelSummary("map1", 0, 0)
+                  .find("\"goal\": 12, \"kills\": 0, \"health\": 100, \"state\": \"playing\""),
+              std::string::npos);
+
+    HUDProcessing::i_frags_zombies = 12;
+    engine->Frame();
+    EXPECT_EQ(hud->outcome, HUDProcessing::Outcome::Won);
+    EXPECT_EQ(prefs::kCurrentLocationResult.Get(), 12);
+    ASSERT_TRUE(hud->finishMenu->activeSelf());
+
+    Click(hud->finishMenu.get(), "Main menu");
+    ASSERT_TRUE(RunUntilScene("MainMenu"));
+    engine->RunFrames(2);
+    EXPECT_EQ(prefs::kTotalFunds.Get(), 12);
+    EXPECT_EQ(prefs::kTotalFrags.Get(), 12);
+    EXPECT_EQ(prefs::kResult.Get("map1"), "12;0;0");
+    EXPECT_EQ(prefs::kCurrentLocationResult.Get(), 0);
+    ASSERT_TRUE(MainMenu::instance);
+    EXPECT_EQ(MainMenu::instance->totalFunds->text, "Available funds:  12 z");
+    EXPECT_EQ(MainMenu::instance->totalFrags->text, "12");
+    // Won zone 0 opens zone 2 as well.
+    map1 = MapPanel("map1");
+    ASSERT_NE(map1, nullptr);
+    EXPECT_TRUE(map1->mapsButtons[2]->interactable());
+}
+
+TEST_F(FlowFixture, EveryZoneOfEveryMapStartsWithItsGoalAndObjective) {
+    for (const char* map : {"map_tutor", "map1"}) {
+        SceneManager::LoadScene(0);
+        ASSERT_TRUE(RunUntilScene("MainMenu"));
+        engine->RunFrames(1);
+        LevelStart* panel = MapPanel(map);
+        ASSERT_NE(panel, nullptr);
+        const int zones = int(panel->mapsButtons.size());  // the panel goes with the menu
+        for (int zone = 0; zone < zones; ++zone) {
+            SCOPED_TRACE(std::string(map) + " zone " + std::to_string(zone));
+            LevelStart::EnsureResults(map, zones);
+            LevelStart::HandOver(map, zone);
+            SceneManager::LoadScene(map);
+            engine->RunFrames(70);  // past the objective's delay
+            auto* hud = FindObjectOfType<HUDProcessing>();
+            ASSERT_NE(hud, nullptr);
+            EXPECT_GT(ZSpawner::zombiesGoal, 0);
+            EXPECT_TRUE(hud->startMenu->activeSelf());
+            EXPECT_NE(hud->missionObjectives->text.find("Expected number of zombies: ~ " +
+                                                        std::to_string(ZSpawner::zombiesGoal)),
+                      std::string::npos);
+            EXPECT_EQ(FindObjectsOfType<HUDProcessing>().size(), 1u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace us

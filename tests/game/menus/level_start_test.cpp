@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/ui/Button.h"
+#include "game/data/PrefKeys.h"
+#include "game/menus/LevelStart.h"
+#include "game/menus/MainMenu.h"
+#include "platform/prefs/ScopedPreferencesStore.h"
+
+namespace us {
+namespace {
+
+// A map panel with `zones` zone buttons, all closed as the scene gives them.
+LevelStart* MakePanel(int zones) {
+    BuildScope scope;
+    GameObject* go = GameObject::Create("map1");
+    auto* start = go->AddComponent<LevelStart>();
+    start->mapName = "map1";
+    for (int i = 0; i < zones; ++i) {
+        auto* b = GameObject::Create("Zone" + std::to_string(i), go->transform())->AddComponent<Button>();
+        b->SetInteractable(false);
+        start->mapsButtons.emplace_back(b);
+    }
+    return start;
+}
+
+std::vector<bool> Playable(const LevelStart& s) {
+    std::vector<bool> out;
+    for (const auto& b : s.mapsButtons)
+        out.push_back(b->interactable());
+    return out;
+}
+
+TEST(LevelStart, OpensWonZonesAndTheNextTwoUnwonOnes) {
+    struct Case {
+        const char* stored;  // nullptr: no list yet
+        int zones;
+        bool god;
+        const char* list;
+        std::vector<bool> playable;
+        std::vector<bool> tinted;
+    };
+    const Case cases[] = {
+        {nullptr, 3, false, "0;0;0", {true, true, false}, {false, false, false}},
+        {"0;37;0", 3, false, "0;37;0", {true, true, true}, {false, true, false}},
+        {"12;0;0;0", 4, false, "12;0;0;0", {true, true, true, false}, {true, false, false, false}},
+        {"0;0;0", 3, true, "0;0;0", {true, true, true}, {false, false, false}},
+        // A list from a build with fewer zones: the new zone counts as unwon.
+        {"5;0", 3, false, "5;0", {true, true, true}, {true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "fresh");
+        ScopedPreferencesStore store;
+        Engine engine;
+        MainMenu::godMode = c.god;
+        if (c.stored) prefs::kResult.Set("map1", c.stored);
+        LevelStart* s = MakePanel(c.zones);
+        engine.Frame();
+        EXPECT_EQ(prefs::kResult.Get("map1"), c.list);
+        EXPECT_EQ(Playable(*s), c.playable);
+        for (size_t i = 0; i < c.tinted.size(); ++i)
+            EXPECT_EQ(s->mapsButtons[i]->colors.normalColor == s->passedColor, c.tinted[i]) << "zone " << i;
+        MainMenu::godMode = false;
+    }
+}
+
+TEST(LevelStart, StartingAZoneHandsItOverAndLoadsTheMapScene) {
+    ScopedPreferencesStore store;
+    Engine engine;
+    int levelBuilds = 0;
+    SceneManager::ClearBuild();
+    SceneManager::AddToBuild("menu", [](Scene&) {});
+    SceneManager::AddToBuild("map1", [&](Scene&) { ++levelBuilds; });
+    LevelStart* s = MakePanel(3);
+    GameObject* loading = GameObject::Create("loading");
+    loading->SetActive(false);
+    s->loadingScreen = loading;
+    engine.Frame();
+    s->StartLocation(1);
+    EXPECT_TRUE(loading->activeSelf());
+    EXPECT_EQ(prefs::kLocationName.Get(), "map1");
+    EXPECT_EQ(prefs::kLocationNum.Get(), 1);
+    engine.RunFrames(2);
+    EXPECT_EQ(levelBuilds, 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "map1");
+    SceneManager::ClearBuild();
+}
+
+}  // namespace
+}  // namespace us
