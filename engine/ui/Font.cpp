@@ -15,7 +15,38 @@ namespace {
 
 constexpr uint32_t kRanges[][2] = {{32, 95}, {160, 96}};  // first code point, count
 
-int PixelSizeKey(int s) { return std::clamp(s, 4, 256); }
+int PixelSizeKey(int s) {
+    return std::clamp(s, 4, 256);
+}
+
+uint32_t Be32(const std::vector<unsigned char>& d, size_t at) {
+    return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | uint32_t(d[at + 3]);
+}
+
+constexpr uint32_t Tag(const char* s) {
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+// stb_truetype trusts the file, so the table directory is checked first: a known version
+// tag, every table inside the file, and the tables the rasteriser reads.
+bool LooksLikeTrueType(const std::vector<unsigned char>& d) {
+    if (d.size() < 12) return false;
+    uint32_t tag = Be32(d, 0);
+    if (tag != 0x00010000u && tag != Tag("true")) return false;
+    size_t tables = size_t(d[4]) << 8 | d[5];
+    if (tables == 0 || 12 + tables * 16 > d.size()) return false;
+    int required = 0;
+    for (size_t i = 0; i < tables; ++i) {
+        size_t at = 12 + i * 16;
+        uint64_t offset = Be32(d, at + 8), length = Be32(d, at + 12);
+        if (offset + length > d.size()) return false;
+        uint32_t name = Be32(d, at);
+        for (const char* want : {"cmap", "head", "hhea", "hmtx", "loca", "glyf"})
+            if (name == Tag(want)) ++required;
+    }
+    return required == 6;
+}
 
 }  // namespace
 
@@ -69,8 +100,8 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
 
 std::string Font::DefaultPath() {
     if (const char* env = std::getenv("UNDEAD_SWEEP_FONT"); env && *env) return env;
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                          "/usr/local/share/fonts/DejaVuSans.ttf"}) {
+    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"}) {
         std::ifstream f(p, std::ios::binary);
         if (f) return p;
     }
@@ -86,8 +117,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     std::shared_ptr<Font> font(new Font());
     font->data_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     font->info_ = std::make_unique<Info>();
-    if (font->data_.empty() ||
-        !stbtt_InitFont(&font->info_->font, font->data_.data(), stbtt_GetFontOffsetForIndex(font->data_.data(), 0))) {
+    if (!LooksLikeTrueType(font->data_) ||
+        !stbtt_InitFont(&font->info_->font, font->data_.data(),
+                        stbtt_GetFontOffsetForIndex(font->data_.data(), 0))) {
         Log::Warning("Not a TrueType font: " + path);
         return nullptr;
     }
@@ -149,7 +181,8 @@ Font::Atlas& Font::AtlasFor(int px) {
         if (!ok) continue;
         atlas->texture = std::make_shared<Texture2D>(side, side, Color{1, 1, 1, 0});
         auto& pixels = atlas->texture->pixels();
-        for (size_t i = 0; i < bitmap.size(); ++i) pixels[i * 4 + 3] = bitmap[i];
+        for (size_t i = 0; i < bitmap.size(); ++i)
+            pixels[i * 4 + 3] = bitmap[i];
         atlas->texture->MarkChanged();
         break;
     }
@@ -168,11 +201,13 @@ float Font::Advance(uint32_t cp, int px) {
 
 float Font::MeasureWidth(std::string_view line, int px) {
     float w = 0;
-    for (uint32_t cp : DecodeUtf8(line)) w += Advance(cp, px);
+    for (uint32_t cp : DecodeUtf8(line))
+        w += Advance(cp, px);
     return w;
 }
 
-TextLayout Font::Layout(std::string_view text, int px, UIRect rect, TextAnchor anchor, bool wrap, float lineSpacing) {
+TextLayout Font::Layout(std::string_view text, int px, UIRect rect, TextAnchor anchor, bool wrap,
+                        float lineSpacing) {
     px = PixelSizeKey(px);
     TextLayout out;
     std::vector<std::vector<uint32_t>> lines;
@@ -194,9 +229,11 @@ TextLayout Font::Layout(std::string_view text, int px, UIRect rect, TextAnchor a
         if (wrap && cp != ' ' && (i == 0 || all[i - 1] == ' ')) {
             // At the start of a word: move it to a new line when it would pass the edge.
             float word = 0;
-            for (size_t k = i; k < all.size() && all[k] != ' ' && all[k] != '\n'; ++k) word += Advance(all[k], px);
+            for (size_t k = i; k < all.size() && all[k] != ' ' && all[k] != '\n'; ++k)
+                word += Advance(all[k], px);
             if (!current.empty() && currentWidth + word > rect.width + 0.01f) {
-                while (!current.empty() && current.back() == ' ') current.pop_back();
+                while (!current.empty() && current.back() == ' ')
+                    current.pop_back();
                 flush();
             }
         }
@@ -209,14 +246,16 @@ TextLayout Font::Layout(std::string_view text, int px, UIRect rect, TextAnchor a
     out.lineCount = int(lines.size());
     out.height = lineH * float(lines.size());
     int col = int(anchor) % 3, row = int(anchor) / 3;
-    float top = row == 0 ? rect.y + rect.height
-                         : row == 1 ? rect.y + rect.height * 0.5f + out.height * 0.5f : rect.y + out.height;
+    float top = row == 0   ? rect.y + rect.height
+                : row == 1 ? rect.y + rect.height * 0.5f + out.height * 0.5f
+                           : rect.y + out.height;
     Atlas* atlas = hasGlyphs() ? &AtlasFor(px) : nullptr;
     if (atlas) out.atlas = atlas->texture;
     float texSide = atlas && atlas->texture ? float(atlas->texture->width()) : 1;
     for (size_t li = 0; li < lines.size(); ++li) {
         float w = 0;
-        for (uint32_t cp : lines[li]) w += Advance(cp, px);
+        for (uint32_t cp : lines[li])
+            w += Advance(cp, px);
         out.width = std::max(out.width, w);
         float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
         float baseline = top - Ascent(px) - lineH * float(li);
@@ -224,7 +263,8 @@ TextLayout Font::Layout(std::string_view text, int px, UIRect rect, TextAnchor a
             if (atlas && atlas->texture) {
                 const stbtt_packedchar* pc = nullptr;
                 for (int r = 0; r < 2; ++r)
-                    if (cp >= kRanges[r][0] && cp < kRanges[r][0] + kRanges[r][1]) pc = &atlas->chars[r][cp - kRanges[r][0]];
+                    if (cp >= kRanges[r][0] && cp < kRanges[r][0] + kRanges[r][1])
+                        pc = &atlas->chars[r][cp - kRanges[r][0]];
                 if (!pc && cp != ' ' && cp != '\t') pc = &atlas->chars[0]['?' - 32];
                 if (pc && pc->x1 > pc->x0) {
                     GlyphQuad q;
