@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -61,7 +62,8 @@ void CollectGraphics(Transform* t, std::vector<Graphic*>& out, std::vector<Selec
         if (selectables)
             if (auto* s = dynamic_cast<Selectable*>(c.get())) selectables->push_back(s);
     }
-    for (Transform* child : t->children()) CollectGraphics(child, out, selectables);
+    for (Transform* child : t->children())
+        CollectGraphics(child, out, selectables);
 }
 
 bool PlanePoint(Canvas& canvas, Vec2 screen, Vec3& world) {
@@ -79,21 +81,27 @@ bool PlanePoint(Canvas& canvas, Vec2 screen, Vec3& world) {
 
 }  // namespace
 
-UISystem::UISystem() = default;
-// The render system's contributor is left in place: systems live as long as the engine and
-// no frame is drawn while it goes.
+UISystem::UISystem() : alive_(std::make_shared<UISystem*>(this)) {}
+// The contributor cannot be removed here: while the engine clears its systems the render
+// system may already be gone, and asking the engine for it then reads a dying list. The
+// contributor holds only a weak token instead, which dies with this system, so a render
+// system that outlives the UI skips it.
 UISystem::~UISystem() = default;
 
 UISystem& UISystem::Install(Engine& engine) {
     UISystem* ui = engine.AddSystem<UISystem>();
     if (RenderSystem* rs = engine.GetSystem<RenderSystem>())
-        ui->contributor_ = rs->AddContributor([ui](RenderFrame& f) { ui->Contribute(f); });
+        ui->contributor_ = rs->AddContributor([alive = std::weak_ptr<UISystem*>(ui->alive_)](RenderFrame& f) {
+            if (auto self = alive.lock()) (*self)->Contribute(f);
+        });
     else
         Log::Warning("UI installed without a render system: canvases will not be drawn");
     return *ui;
 }
 
-UISystem* UISystem::Current() { return Engine::Exists() ? Engine::Get().GetSystem<UISystem>() : nullptr; }
+UISystem* UISystem::Current() {
+    return Engine::Exists() ? Engine::Get().GetSystem<UISystem>() : nullptr;
+}
 
 std::vector<Canvas*> UISystem::RootCanvases() const {
     std::vector<Canvas*> out;
@@ -130,7 +138,8 @@ void UISystem::LayoutAll() {
         std::vector<Graphic*> graphics;
         std::vector<Selectable*> selectables;
         CollectGraphics(c->transform(), graphics, &selectables);
-        for (Selectable* s : selectables) s->ApplyTint();
+        for (Selectable* s : selectables)
+            s->ApplyTint();
     }
 }
 
@@ -171,12 +180,14 @@ void UISystem::Process(const Pointer& p) {
 
     // Enter and exit along the parents that differ between the old and the new object.
     std::vector<Ref<GameObject>> chain;
-    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) chain.emplace_back(t->gameObject());
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        chain.emplace_back(t->gameObject());
     auto contains = [](const std::vector<Ref<GameObject>>& v, const Ref<GameObject>& g) {
         return std::find(v.begin(), v.end(), g) != v.end();
     };
     for (auto& old : st.entered)
-        if (old && !contains(chain, old)) Send<IPointerExitHandler>(old.get(), [&](auto& h) { h.OnPointerExit(e); });
+        if (old && !contains(chain, old))
+            Send<IPointerExitHandler>(old.get(), [&](auto& h) { h.OnPointerExit(e); });
     for (auto& now : chain)
         if (now && !contains(st.entered, now))
             Send<IPointerEnterHandler>(now.get(), [&](auto& h) { h.OnPointerEnter(e); });
@@ -204,7 +215,7 @@ void UISystem::Process(const Pointer& p) {
         e.pointerPress = st.press;
         Send<IPointerUpHandler>(st.press.get(), [&](auto& h) { h.OnPointerUp(e); });
         GameObject* clickNow = OwnerOf<IPointerClickHandler>(hit);
-        if (st.click && clickNow == st.click.get())
+        if (!p.canceled && st.click && clickNow == st.click.get())
             Send<IPointerClickHandler>(clickNow, [&](auto& h) { h.OnPointerClick(e); });
         st.pressed = false;
         st.press.Reset();
@@ -223,7 +234,8 @@ void UISystem::Process(const Pointer& p) {
 
 void UISystem::ProcessPointers(const std::vector<Pointer>& pointers) {
     LayoutAll();
-    for (const Pointer& p : pointers) Process(p);
+    for (const Pointer& p : pointers)
+        Process(p);
 }
 
 void UISystem::BeginFrame() {
@@ -235,7 +247,8 @@ void UISystem::BeginFrame() {
         p.id = t.fingerId;
         p.position = t.position;
         p.down = t.phase == TouchPhase::Began;
-        p.up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        p.canceled = t.phase == TouchPhase::Canceled;
+        p.up = t.phase == TouchPhase::Ended || p.canceled;
         list.push_back(p);
     }
     if (touches == 0 && Input::mousePresent() && !Input::mouseAsTouch) {
@@ -254,7 +267,8 @@ void UISystem::RunOverlaps() {
     for (Collider2D* c : Registry<Collider2D>::All())
         if (c->isActiveAndEnabled() && !c->DestroyRequested()) live.push_back(c);
     std::vector<UIRect> boxes;
-    for (Collider2D* c : live) boxes.push_back(c->ScreenBox());
+    for (Collider2D* c : live)
+        boxes.push_back(c->ScreenBox());
     auto overlapping = [](const UIRect& a, const UIRect& b) {
         return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
     };
@@ -297,7 +311,8 @@ void UISystem::Contribute(RenderFrame& frame) {
         std::vector<Graphic*> graphics;
         CollectGraphics(c->transform(), graphics, nullptr);
         UIMesh mesh(c->isOverlay() ? frame.overlayUi : frame.worldUi);
-        for (Graphic* g : graphics) g->Draw(mesh);
+        for (Graphic* g : graphics)
+            g->Draw(mesh);
     }
 }
 

@@ -5,6 +5,7 @@
 // At render time it lays out again and adds the canvases' triangles to the frame.
 // Install it after the input system and the render system.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -32,6 +33,8 @@ public:
         Vec2 position{0, 0};
         bool down = false;  // pressed this frame
         bool up = false;    // released (or cancelled) this frame
+        // Taken away by the system: released without a click.
+        bool canceled = false;
     };
     // Gives pointers to the UI as if input had produced them; BeginFrame does this with
     // the touches of the frame, or the mouse when no finger is down.
@@ -63,6 +66,8 @@ private:
     std::map<int, PointerState> pointers_;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> overlaps_;
     int contributor_ = 0;
+    // What the render system's contributor checks before it calls back.
+    std::shared_ptr<UISystem*> alive_;
 };
 
 }  // namespace us
