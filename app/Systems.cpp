@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "content/menu/SocialPanel.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"

@@ -77,7 +77,17 @@ void BuildMenu() {
         y -= 66;
     }
 
-    Button* quit = ui::CreateButton("Quit", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {140, 44}}, "Quit");
+    Button* achievements = ui::CreateButton("Achievements", root,
+                                            {{1, 1}, {1, 1}, {1, 1}, {-30, -90}, {200, 44}}, "Achievements");
+    achievements->onClick.AddListener([] {
+        if (PlayGamesController::instance) PlayGamesController::instance->ShowAchivements();
+    });
+    Button* board = ui::CreateButton("Leaderboard", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -144}, {200, 44}},
+                                     "Leaderboard");
+    board->onClick.AddListener([] {
+        if (PlayGamesController::instance) PlayGamesController::instance->ShowLeaderboard();
+    });
+    Button* quit = ui::CreateButton("Quit", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {200, 44}}, "Quit");
     quit->onClick.AddListener([] { Application::Quit(); });
 }
 

@@ -2,11 +2,15 @@
 // with the kills booked, on the real content and the systems of a headless run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "app/Headless.h"
 #include "app/Systems.h"
 #include "content/Content.h"
+#include "content/menu/SocialPanel.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -15,9 +19,11 @@
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AdsManagerAdmob.h"
+#include "game/services/GPGSIds.h"
 #include "game/services/PlayGamesController.h"
 #include "game/zombies/ZSpawner.h"
 #include "platform/prefs/ScopedPreferencesStore.h"
+#include "platform/services/Social.h"
 
 namespace us {
 namespace {
@@ -133,6 +139,30 @@ TEST_F(FlowFixture, EveryZoneOfEveryMapStartsWithItsGoalAndObjective) {
             EXPECT_EQ(FindObjectsOfType<HUDProcessing>().size(), 1u);
         }
     }
+}
+
+TEST_F(FlowFixture, MenuShowsTheLocalAchievementsAndBoardAsPanels) {
+    auto file = std::filesystem::temp_directory_path() / ("us-games-" + std::to_string(::getpid()) + ".json");
+    auto games = std::make_shared<platform::LocalGamesPlatform>(file.string());
+    games->SetScreen(content::ShowSocialPanel);
+    platform::Social::Configure(games);
+    SceneManager::LoadScene(0);
+    engine->RunFrames(2);
+    PlayGamesController::instance->IncrementAchievement(GPGSIds::achievement_zombie_zone_ruler_1, 1.0);
+    GameObject* canvas = GameObject::Find("MenuCanvas");
+    ASSERT_NE(canvas, nullptr);
+    Click(canvas, "Achievements");
+    GameObject* panel = GameObject::Find("SocialPanel");
+    ASSERT_NE(panel, nullptr);
+    bool listed = false;
+    for (Text* t : panel->GetComponentsInChildren<Text>())
+        if (t->text == GPGSIds::achievement_zombie_zone_ruler_1) listed = true;
+    EXPECT_TRUE(listed);
+    Click(panel->transform()->Find("Panel")->gameObject(), "Close");
+    engine->Frame();
+    EXPECT_EQ(GameObject::Find("SocialPanel"), nullptr);
+    platform::Social::Reset();
+    std::filesystem::remove(file);
 }
 
 }  // namespace
