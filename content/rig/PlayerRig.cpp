@@ -87,19 +87,23 @@ void BuildHud(GameObject& rig) {
                                 {{"Resume", &HUDProcessing::Resume},
                                  {"Replay", &HUDProcessing::Replay},
                                  {"Main menu", &HUDProcessing::ExitToMainMenu}}});
-    hud->finishMenu = MakePanel(root, hud,
-                                {"finishMenu",
-                                 "Zone cleared",
-                                 "Every kill is booked as funds in the main menu.",
-                                 {{"Play on", &HUDProcessing::Resume},
-                                  {"Replay", &HUDProcessing::Replay},
-                                  {"Main menu", &HUDProcessing::ExitToMainMenu}}});
+    hud->finishMenu =
+        MakePanel(root, hud,
+                  {"finishMenu",
+                   "Zone cleared",
+                   "Every kill is booked as funds in the main menu.",
+                   {{"Replay", &HUDProcessing::Replay}, {"Main menu", &HUDProcessing::ExitToMainMenu}}});
     hud->failMenu =
         MakePanel(root, hud,
                   {"failMenu",
                    "You died",
                    "",
                    {{"Replay", &HUDProcessing::Replay}, {"Main menu", &HUDProcessing::ExitToMainMenu}}});
+    Button* pause = ui::CreateButton("Pause", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {110, 40}}, "Pause");
+    Ref<HUDProcessing> target(hud);
+    pause->onClick.AddListener([target] {
+        if (target) target->Paused();
+    });
     hud->winSounds = WinSounds();
     hud->failSounds = FailSounds();
 }
