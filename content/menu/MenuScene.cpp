@@ -39,8 +39,10 @@ void BuildMenu() {
     auto* menu = canvas->gameObject()->AddComponent<MainMenu>();
     menu->totalFunds = ui::CreateText("totalFunds", root, {{0, 1}, {0, 1}, {0, 1}, {30, -110}, {500, 30}}, "",
                                       20, {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleLeft);
-    menu->totalFrags = ui::CreateText("totalFrags", root, {{0, 1}, {0, 1}, {0, 1}, {30, -140}, {500, 30}}, "",
-                                      20, {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
+    ui::CreateText("KillsLabel", root, {{0, 1}, {0, 1}, {0, 1}, {30, -140}, {200, 30}}, "Zombies killed:", 20,
+                   {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
+    menu->totalFrags = ui::CreateText("totalFrags", root, {{0, 1}, {0, 1}, {0, 1}, {190, -140}, {300, 30}},
+                                      "", 20, {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
     menu->Version = ui::CreateText("Version", root, {{1, 0}, {1, 0}, {1, 0}, {-20, 16}, {300, 24}},
                                    "v" + std::to_string(SavedState::kGameVersion), 14, {0.6f, 0.6f, 0.6f, 1},
                                    TextAnchor::LowerRight);

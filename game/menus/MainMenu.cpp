@@ -31,7 +31,9 @@ void MainMenu::Awake() {
     Cursor::visible = true;
     Application::targetFrameRate = 60;
     Screen::sleepTimeout = SleepTimeout::NeverSleep;
-    Screen::SetResolution(int(gain * float(width)), int(gain * float(height)), true);
+    // A desktop window keeps the size the player gave it; phones render at the reduced size.
+    if (Application::platform == RuntimePlatform::Android || Application::platform == RuntimePlatform::IPhonePlayer)
+        Screen::SetResolution(int(gain * float(width)), int(gain * float(height)), true);
     Log::Info("ResolGain (Menu): " + FloatText(gain));
     godMode = prefs::kGodmode.Get() > 0;
     if (godMode && Version) Version->text = "GOD mode ON";
