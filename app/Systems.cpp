@@ -33,13 +33,17 @@ void CloseServices() {
     platform::Social::Reset();
 }
 
+void InstallSimulationSystems(Engine& engine) {
+    Physics::Install(engine);
+    AnimationSystem::Install(engine);
+}
+
 void InstallHeadlessSystems(Engine& engine) {
     InputSystem::Install(engine);
     AudioOptions audio;
     audio.output = AudioOutput::Null;
     AudioSystem::Install(engine, audio);
-    Physics::Install(engine);
-    AnimationSystem::Install(engine);
+    InstallSimulationSystems(engine);
     RenderSystem::Install(engine);
     UISystem::Install(engine);
 }

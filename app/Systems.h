@@ -14,7 +14,9 @@ void OpenServices(const std::string& dataDir);
 // Saves the store and lets the background writers finish.
 void CloseServices();
 
-// Input, silent audio, physics, animation, and rendering and UI with the null backend.
+// The systems a game run needs with or without a window: physics and animation.
+void InstallSimulationSystems(Engine& engine);
+// Input, silent audio, the simulation, and rendering and UI with the null backend.
 void InstallHeadlessSystems(Engine& engine);
 
 }  // namespace us::app

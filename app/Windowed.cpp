@@ -1,5 +1,7 @@
 #include "app/Windowed.h"
 
+#include "app/Systems.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +41,7 @@ int RunPresentation(const Options& o) {
     AudioOptions ao;
     if (!windowed || screenshot) ao.output = AudioOutput::Null;
     AudioSystem::Install(engine, ao);
+    InstallSimulationSystems(engine);
     std::unique_ptr<RenderBackend> backend;
     if (windowed) {
         auto gl = std::make_unique<GlBackend>(opened.gles);
@@ -78,12 +81,14 @@ int RunPresentation(const Options& o) {
         std::nth_element(d.begin(), d.begin() + long(d.size() / 2), d.end());
         medianDraws = d[d.size() / 2];
     }
-    std::printf("{\"scene\": \"%s\", \"frames\": %d, \"width\": %d, \"height\": %d, \"medianFrameMs\": %.3f, "
-                "\"medianDrawCalls\": %d, \"renderer\": \"%s\"}\n",
-                o.demo.empty() ? SceneManager::GetActiveScene().name().c_str() : o.demo.c_str(), int(times.size()),
-                Screen::width, Screen::height, median, medianDraws, windowed ? "opengl" : "null");
+    std::printf(
+        "{\"scene\": \"%s\", \"frames\": %d, \"width\": %d, \"height\": %d, \"medianFrameMs\": %.3f, "
+        "\"medianDrawCalls\": %d, \"renderer\": \"%s\"}\n",
+        o.demo.empty() ? SceneManager::GetActiveScene().name().c_str() : o.demo.c_str(), int(times.size()),
+        Screen::width, Screen::height, median, medianDraws, windowed ? "opengl" : "null");
     if (window && screenshot && !window->lastScreenshotOk()) {
-        std::fprintf(stderr, "undead-sweep: the screenshot could not be written to %s\n", o.screenshot.c_str());
+        std::fprintf(stderr, "undead-sweep: the screenshot could not be written to %s\n",
+                     o.screenshot.c_str());
         return 1;
     }
     return 0;
