@@ -99,9 +99,11 @@ void BuildWorld() {
     Place("Tree", tree, {0.2f, 0.55f, 0.25f, 1}, {7.5f, 0, 8});
     auto* glow = Place("Glow", Mesh::Box({0.6f, 0.6f, 0.6f}), {0.1f, 0.1f, 0.1f, 1}, {0, 0.3f, 10});
     glow->material()->SetColor("_EmissionColor", {0.2f, 0.9f, 0.9f, 1});
+    // The crates share one mesh, so they draw in one instanced call.
+    auto crate = Mesh::Box();
     for (int i = 0; i < 12; ++i) {
         float a = float(i) * 30.0f * math::kDeg2Rad;
-        Place("Crate" + std::to_string(i), Mesh::Box(), {0.55f, 0.42f, 0.3f, 1},
+        Place("Crate" + std::to_string(i), crate, {0.55f, 0.42f, 0.3f, 1},
               {11.0f * std::cos(a), 0.5f, 11.0f * std::sin(a) + 4}, {0.9f, 0.9f + 0.1f * float(i % 3), 0.9f});
     }
 
