@@ -1,13 +1,12 @@
 #include "app/Windowed.h"
 
-#include "app/Systems.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "app/Systems.h"
 #include "content/Content.h"
 #include "content/demo/RenderDemo.h"
 #include "engine/audio/AudioSystem.h"
