@@ -27,10 +27,17 @@ constexpr std::string_view kCreateTable =
 constexpr int kBusyTimeoutMs = 50;
 // WAL pages after which the background connection copies the WAL into the database.
 constexpr int kCheckpointFrames = 64;
+// A passive checkpoint never catches up with saves that come faster than it syncs; the
+// WAL is then never reset and grows without end. Past this many pages (4 MB) the
+// background connection holds off this process's saves while it copies the last few
+// pages, so that the next save starts the WAL afresh. The game's saves are far sparser.
+constexpr int kWalFrameLimit = 1024;
 // A reset WAL is cut back to this size, so that the file stays bounded.
 constexpr int kWalSizeLimit = 512 * 1024;
 
-std::string ErrorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string ErrorOf(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 // Runs `sql` and collects the first column of every row as text.
 int Query(sqlite3* db, std::string_view sql, std::vector<std::string>& rows, std::string& error) {
@@ -107,7 +114,8 @@ bool MoveAside(const std::string& path, std::string& moved, std::string& error) 
     std::string base = path + ".not-a-store-" + Timestamp();
     moved = base;
     std::error_code ec;
-    for (int n = 1; fs::exists(moved, ec) && n < 1000; ++n) moved = base + "-" + std::to_string(n);
+    for (int n = 1; fs::exists(moved, ec) && n < 1000; ++n)
+        moved = base + "-" + std::to_string(n);
     fs::rename(path, moved, ec);
     if (ec) {
         error = ec.message();
@@ -152,7 +160,8 @@ bool LoadRows(sqlite3* db, PreferencesFile::Values& out, std::string& error) {
     }
     if (rc != SQLITE_OK) error = ErrorOf(db);
     sqlite3_finalize(st);
-    if (skipped > 0) Log::Warning("Preferences: skipped " + std::to_string(skipped) + " rows of the wrong type");
+    if (skipped > 0)
+        Log::Warning("Preferences: skipped " + std::to_string(skipped) + " rows of the wrong type");
     return rc == SQLITE_OK;
 }
 
@@ -206,8 +215,8 @@ PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
                        ") and cannot be moved aside: " + error);
             return out;
         }
-        Log::Error("Preferences store " + path + " is not a valid store (" + v.reason + "); moved it to " + moved +
-                   " and starting with an empty store");
+        Log::Error("Preferences store " + path + " is not a valid store (" + v.reason + "); moved it to " +
+                   moved + " and starting with an empty store");
         rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             Log::Error("Preferences store " + path + " cannot be created: " + ErrorOf(db));
@@ -228,19 +237,20 @@ PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
     // to every save on the frame thread for that last case alone.
     std::string error;
     std::vector<std::string> mode;
-    if (Query(db, "PRAGMA journal_mode = WAL", mode, error) != SQLITE_OK || mode.empty() || mode[0] != "wal" ||
-        Exec(db, "PRAGMA synchronous = NORMAL", error) != SQLITE_OK ||
-        Exec(db, ("PRAGMA journal_size_limit = " + std::to_string(kWalSizeLimit)).c_str(), error) != SQLITE_OK) {
-        Log::Error("Preferences store " + path + " cannot be set up: " +
-                   (error.empty() ? "no WAL mode" : error));
+    if (Query(db, "PRAGMA journal_mode = WAL", mode, error) != SQLITE_OK || mode.empty() ||
+        mode[0] != "wal" || Exec(db, "PRAGMA synchronous = NORMAL", error) != SQLITE_OK ||
+        Exec(db, ("PRAGMA journal_size_limit = " + std::to_string(kWalSizeLimit)).c_str(), error) !=
+            SQLITE_OK) {
+        Log::Error("Preferences store " + path +
+                   " cannot be set up: " + (error.empty() ? "no WAL mode" : error));
         sqlite3_close_v2(db);
         return out;
     }
     if (v.verdict == Verdict::Empty) {
         // IF NOT EXISTS: a second copy of the game may be making the same file right now.
-        std::string init = "BEGIN IMMEDIATE; " + std::string(kCreateTable) + "; PRAGMA application_id = " +
-                           std::to_string(kApplicationId) + "; PRAGMA user_version = " +
-                           std::to_string(kSchemaVersion) + "; COMMIT;";
+        std::string init = "BEGIN IMMEDIATE; " + std::string(kCreateTable) +
+                           "; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                           "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
         init.insert(init.find("CREATE TABLE") + 12, " IF NOT EXISTS");
         if (Exec(db, init.c_str(), error) != SQLITE_OK) {
             Log::Error("Preferences store " + path + " cannot be created: " + error);
@@ -301,6 +311,7 @@ bool PreferencesFile::Prepare(std::string& error) {
 }
 
 bool PreferencesFile::Write(bool clearFirst, const Keys& changed, const Values& values, std::string& error) {
+    std::lock_guard hold(writeMutex_);
     auto fail = [&](int rc) {
         error = ErrorOf(db_);
         if (IsDamage(rc)) healthy_ = false;
@@ -364,7 +375,7 @@ void PreferencesFile::StartCheckpointer() {
 }
 
 // A PASSIVE checkpoint on a connection of its own: it never waits for the frame thread's
-// saves and they never wait for it.
+// saves and they never wait for it, except past kWalFrameLimit.
 void PreferencesFile::CheckpointLoop() {
     sqlite3* db = nullptr;
     std::unique_lock lock(mutex_);
@@ -373,12 +384,25 @@ void PreferencesFile::CheckpointLoop() {
         if (stopping_) break;
         checkpointDue_ = false;
         lock.unlock();
-        if (!db && sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-                       SQLITE_OK) {
-            sqlite3_close_v2(db);
-            db = nullptr;
+        if (!db) {
+            if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+                    SQLITE_OK ||
+                // A connection finds the WAL with its first read; until then its
+                // checkpoints do nothing.
+                sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) !=
+                    SQLITE_OK) {
+                sqlite3_close_v2(db);
+                db = nullptr;
+            }
         }
-        if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int walFrames = 0;
+        if (db &&
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, nullptr) ==
+                SQLITE_OK &&
+            walFrames >= kWalFrameLimit) {
+            std::lock_guard hold(writeMutex_);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
         lock.lock();
     }
     lock.unlock();

@@ -61,6 +61,8 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     bool healthy_ = true;
 
+    // Held by each Write, and by the checkpointer while it brings a long WAL to its end.
+    std::mutex writeMutex_;
     std::thread checkpointer_;
     std::mutex mutex_;
     std::condition_variable wake_;

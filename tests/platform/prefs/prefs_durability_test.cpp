@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "FaultVfs.h"
 #include "engine/core/Log.h"
 #include "platform/prefs/Preferences.h"
 
@@ -24,7 +26,8 @@ void WriteState(Preferences& store, int32_t n) {
     for (int k = 0; k < kKeys; ++k) {
         store.SetInt("i" + std::to_string(k), n * 100 + k);
         // Lengths that change with n move rows between pages.
-        store.SetString("s" + std::to_string(k), std::string(size_t((n * 37 + k * 11) % 300), char('a' + n % 26)));
+        store.SetString("s" + std::to_string(k),
+                        std::string(size_t((n * 37 + k * 11) % 300), char('a' + n % 26)));
     }
     if (n % 3 == 0)
         store.DeleteKey("odd");
@@ -80,7 +83,8 @@ TEST(PreferencesDurabilityTest, AKillAtAnyMomentLeavesExactlyOneCompletedSave) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed with " << WEXITSTATUS(status);
         kills += WTERMSIG(status) == SIGKILL;
-        while (read(fds[0], &n, sizeof n) == sizeof n) lastReported = n;
+        while (read(fds[0], &n, sizeof n) == sizeof n)
+            lastReported = n;
         close(fds[0]);
 
         auto store = Preferences::Open(dir);
@@ -99,6 +103,33 @@ TEST(PreferencesDurabilityTest, AKillAtAnyMomentLeavesExactlyOneCompletedSave) {
     EXPECT_EQ(kills, 200);
     // The kills landed while saves were running, not only before the first.
     EXPECT_GT(lastReported, 100);
+    std::filesystem::remove_all(dir);
+}
+
+// On a slow disk a passive checkpoint, which syncs, never finishes between saves that do
+// not; the WAL must still be reset now and then instead of growing with every save.
+TEST(PreferencesDurabilityTest, SavesFasterThanTheDiskSyncsKeepTheWalBounded) {
+    std::string dir = (std::filesystem::temp_directory_path() / "undead-sweep-wal-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(dir.data()));
+    std::string wal = (std::filesystem::path(dir) / Preferences::kFileName).string() + "-wal";
+    testing::FaultVfs vfs;
+    constexpr int kSaves = 1500;
+    uintmax_t largest = 0;
+    {
+        auto store = Preferences::Open(dir);
+        testing::FaultVfs::syncDelayMs = 10;
+        for (int32_t n = 1; n <= kSaves; ++n) {
+            WriteState(*store, n);
+            ASSERT_TRUE(store->Save());
+            std::error_code ec;
+            largest = std::max(largest, std::filesystem::file_size(wal, ec));
+        }
+        ASSERT_EQ(Mismatch(*store, kSaves), "");
+        testing::FaultVfs::syncDelayMs = 0;
+    }
+    // Each save writes several pages: a WAL that is never reset passes 20 MB here.
+    EXPECT_LT(largest, 10u << 20);
+    EXPECT_EQ(Mismatch(*Preferences::Open(dir), kSaves), "");
     std::filesystem::remove_all(dir);
 }
 
