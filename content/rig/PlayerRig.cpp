@@ -127,7 +127,7 @@ void BuildRig(GameObject& rig) {
     GameObject* pivot = GameObject::Create("CamPivot", rig.transform());
     pivot->transform()->SetLocalPosition({0, 1.6f, 0});
     GameObject* holder = GameObject::Create("CamHolder", pivot->transform());
-    holder->transform()->SetLocalPosition({0.6f, 0.3f, -3.2f});
+    holder->transform()->SetLocalPosition({0.9f, 0.4f, -3.4f});
     holder->transform()->SetLocalRotation(math::Euler(8, 0, 0));
     GameObject* cam = GameObject::Create("Main Camera", holder->transform());
     cam->tag = "MainCamera";

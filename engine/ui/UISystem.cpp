@@ -131,6 +131,11 @@ void UISystem::LayoutAll() {
             c->transform()->SetLocalRotation(math::Identity());
             rt->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {Screen::width * 0.5f, Screen::height * 0.5f},
                       {Screen::width / s, Screen::height / s});
+            // An overlay lies on the screen wherever its object is (a HUD on a moving rig).
+            if (c->transform()->parent()) {
+                c->transform()->SetPosition({Screen::width * 0.5f, Screen::height * 0.5f, 0});
+                c->transform()->SetRotation(math::Identity());
+            }
         } else {
             rt->positionFromLayout = false;
         }

@@ -14,6 +14,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/HUDProcessing.h"
 #include "game/menus/LevelStart.h"
@@ -137,6 +138,13 @@ TEST_F(FlowFixture, EveryZoneOfEveryMapStartsWithItsGoalAndObjective) {
                                                         std::to_string(ZSpawner::zombiesGoal)),
                       std::string::npos);
             EXPECT_EQ(FindObjectsOfType<HUDProcessing>().size(), 1u);
+            // The HUD rides on the rig but lies on the screen: a tap in the middle meets a panel
+            // (the help, in the first level ever, lies over the objective).
+            GameObject* tapped = UISystem::Current()->Raycast({Screen::width * 0.5f, Screen::height * 0.5f});
+            ASSERT_NE(tapped, nullptr);
+            GameObject* over =
+                zone == 0 && std::string(map) == "map_tutor" ? hud->helpMenu.get() : hud->startMenu.get();
+            EXPECT_TRUE(tapped->transform()->IsChildOf(*over->transform())) << tapped->name;
         }
     }
 }
