@@ -102,7 +102,7 @@ const std::vector<Flag>& Flags() {
          }},
         {{"--level"},
          "MAP:ZONE",
-         "start in zone ZONE of map MAP instead of the main menu (headless)",
+         "start in zone ZONE of map MAP instead of the main menu",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              size_t colon = v.rfind(':');
              int zone = 0;
@@ -110,6 +110,13 @@ const std::vector<Flag>& Flags() {
                  return "--level needs a map and a zone, as in map1:0";
              o.levelMap = v.substr(0, colon);
              o.levelZone = zone;
+             return std::nullopt;
+         }},
+        {{"--games-signed-out"},
+         "",
+         "the achievements and leaderboard service refuses to sign in",
+         [](Options& o, const std::string&) -> std::optional<std::string> {
+             o.signInFails = true;
              return std::nullopt;
          }},
         {{"--help", "-h"},
@@ -164,7 +171,6 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     }
     if (o.frames && o.seconds) return "--frames and --seconds cannot be used together";
     if (!o.screenshot.empty() && o.headless) return "--screenshot needs a window; drop --headless";
-    if (!o.levelMap.empty() && !o.headless) return "--level runs without a window; add --headless";
     return std::nullopt;
 }
 
@@ -187,11 +193,12 @@ int Main(int argc, char** argv) {
     if (!platform::EnsureDir(paths.data)) return 1;
     Application::persistentDataPath = paths.data;
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
-    OpenServices(paths.data);
+    OpenServices(paths.data, !o.signInFails);
     struct Closer {
         ~Closer() { CloseServices(); }
     } closer;
 
+    if (!o.levelMap.empty() && !CheckLevel(o)) return 2;
     if (!o.headless || !o.demo.empty()) {
         int rc = RunPresentation(o);
         if (rc != kNoWindow) return rc;

@@ -22,6 +22,8 @@ struct Options {
     // Start in this zone of this map ("map1:2") instead of the main menu.
     std::string levelMap;
     int levelZone = 0;
+    // The desktop games platform refuses every sign-in (to try the game signed out).
+    bool signInFails = false;
 };
 
 // Fills `out`; on a bad command line returns the message to print with the usage.

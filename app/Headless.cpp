@@ -36,35 +36,44 @@ const char* StateName(HUDProcessing::Outcome outcome) {
 }
 
 int RunLevel(const Options& o) {
+    if (!CheckLevel(o)) return 2;
+    content::RegisterAll();
+    EngineOptions eo;
+    if (o.seed) eo.seed = *o.seed;
+    Engine engine(std::move(eo));
+    InstallHeadlessSystems(engine);
+    StartLevel(o);
+    Run(engine, o);
+    std::cout << LevelSummary(o.levelMap, o.levelZone, Time::frameCount()) << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+bool CheckLevel(const Options& o) {
     const content::MapDesc* map = content::FindMap(o.levelMap);
     if (!map) {
         std::string known;
         for (const auto& m : content::Maps())
             known += (known.empty() ? "" : ", ") + m.name;
         std::cerr << "undead-sweep: no map named '" << o.levelMap << "' (maps: " << known << ")\n";
-        return 2;
+        return false;
     }
     int zones = int(map->zones.size());
     if (o.levelZone < 0 || o.levelZone >= zones) {
         std::cerr << "undead-sweep: " << map->name << " has no zone " << o.levelZone << " (zones 0 to "
                   << zones - 1 << ")\n";
-        return 2;
+        return false;
     }
-    content::RegisterAll();
-    EngineOptions eo;
-    if (o.seed) eo.seed = *o.seed;
-    Engine engine(std::move(eo));
-    InstallHeadlessSystems(engine);
-    // As the menu's zone start does it.
-    LevelStart::EnsureResults(map->name, zones);
-    LevelStart::HandOver(map->name, o.levelZone);
-    SceneManager::LoadScene(map->name);
-    Run(engine, o);
-    std::cout << LevelSummary(map->name, o.levelZone, Time::frameCount()) << std::endl;
-    return 0;
+    return true;
 }
 
-}  // namespace
+void StartLevel(const Options& o) {
+    const content::MapDesc* map = content::FindMap(o.levelMap);
+    LevelStart::EnsureResults(map->name, int(map->zones.size()));
+    LevelStart::HandOver(map->name, o.levelZone);
+    SceneManager::LoadScene(map->name);
+}
 
 std::string LevelSummary(const std::string& map, int zone, int frames) {
     HUDProcessing* hud = FindObjectOfType<HUDProcessing>();

@@ -9,6 +9,12 @@ namespace us::app {
 // prints a summary as the last line. 2 for a map or zone the build does not have.
 int RunHeadless(const Options& options);
 
+// For --level: false, with the reason on standard error, when the build has no such map or
+// zone.
+bool CheckLevel(const Options& options);
+// Hands the zone of --level to its scene as the menu's zone start does, and loads it.
+void StartLevel(const Options& options);
+
 // The summary of a level run: one JSON object.
 std::string LevelSummary(const std::string& map, int zone, int frames);
 

@@ -18,13 +18,15 @@
 
 namespace us::app {
 
-void OpenServices(const std::string& dataDir) {
+void OpenServices(const std::string& dataDir, bool signInSucceeds) {
     PreferencesStore::Open(dataDir);
     std::filesystem::path dir(dataDir);
     platform::Analytics::SetBackend(
         std::make_shared<platform::JsonLinesAnalytics>((dir / "analytics.jsonl").string()));
-    platform::Social::Configure(
-        std::make_shared<platform::LocalGamesPlatform>((dir / "games.json").string()));
+    auto games =
+        std::make_shared<platform::LocalGamesPlatform>((dir / "games.json").string(), signInSucceeds);
+    games->SetScreen(content::ShowSocialPanel);
+    platform::Social::Configure(games);
 }
 
 void CloseServices() {

@@ -10,7 +10,7 @@ class Engine;
 namespace us::app {
 
 // Opens the preferences store, the analytics log and the local games platform in `dataDir`.
-void OpenServices(const std::string& dataDir);
+void OpenServices(const std::string& dataDir, bool signInSucceeds = true);
 // Saves the store and lets the background writers finish.
 void CloseServices();
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Headless.h"
 #include "app/Systems.h"
 #include "content/Content.h"
 #include "content/demo/RenderDemo.h"
@@ -53,6 +54,8 @@ int RunPresentation(const Options& o) {
 
     if (o.demo == "render")
         content::demo::BuildRenderDemo();
+    else if (!o.levelMap.empty())
+        StartLevel(o);
     else
         SceneManager::LoadScene(0);
 

@@ -49,7 +49,6 @@ TEST(CommandLine, ParsesFlagsAndRefusesBadOnes) {
         {{"--frames", "1", "--seconds", "1"}, false},
         {{"--bogus"}, false},
         {{"--headless", "--level", "map1:2"}, true},
-        {{"--level", "map1:2"}, false},
         {{"--headless", "--level", "map1"}, false},
         {{"--headless", "--level", ":1"}, false},
         {{"--headless", "--level", "map1:x"}, false},
@@ -71,6 +70,10 @@ TEST(CommandLine, ExecutableRunsHeadlessAndAnswersHelpVersionAndBadFlags) {
     EXPECT_EQ(ok.exitCode, 0) << ok.out;
     EXPECT_NE(ok.out.find("\"frames\": 30"), std::string::npos) << ok.out;
     EXPECT_TRUE(std::filesystem::exists(dir + "/undead-sweep.log")) << "every file goes to the data dir";
+
+    GameRun signedOut = RunGame("--headless --frames 2 --games-signed-out --data-dir " + dir);
+    EXPECT_NE(signedOut.out.find("Authenticate False"), std::string::npos) << signedOut.out;
+    EXPECT_NE(ok.out.find("Authenticate True"), std::string::npos) << ok.out;
 
     GameRun help = RunGame("--help");
     EXPECT_EQ(help.exitCode, 0);
