@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -127,8 +128,8 @@ struct Session {
         out << "{";
         bool first = true;
         for (auto& [key, value] : Store().Entries()) {
-            out << (first ? "\n  " : ",\n  ") << JsonString(key) << ": {\"type\": \"" << TypeName(TypeOf(value))
-                << "\", \"value\": " << JsonValue(value) << "}";
+            out << (first ? "\n  " : ",\n  ") << JsonString(key) << ": {\"type\": \""
+                << TypeName(TypeOf(value)) << "\", \"value\": " << JsonValue(value) << "}";
             first = false;
         }
         out << (first ? "}\n" : "\n}\n");
@@ -175,6 +176,12 @@ struct Session {
     }
 
     int Check() {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::path(dataDir) / Preferences::kFileName, ec)) {
+            // Opening would make one; a check leaves the folder as it found it.
+            out << "no store in " << dataDir << " yet: a fresh install\n";
+            return 0;
+        }
         std::vector<std::string> problems;
         if (Preferences::Inspect(dataDir, problems)) {
             Preferences& s = Store();
@@ -183,8 +190,9 @@ struct Session {
                 for (const auto& k : prefs::kKeyTypes) {
                     bool match = k.prefix ? key.starts_with(k.name) : key == k.name;
                     if (match && TypeOf(value) != k.type)
-                        problems.push_back("\"" + key + "\" is stored as " + std::string(TypeName(TypeOf(value))) +
-                                           ", the game reads it as " + std::string(TypeName(k.type)));
+                        problems.push_back("\"" + key + "\" is stored as " +
+                                           std::string(TypeName(TypeOf(value))) + ", the game reads it as " +
+                                           std::string(TypeName(k.type)));
                 }
             }
             for (std::string_view key : {prefs::kWeaponsClass.name, prefs::kWeaponsClassEditor.name}) {
@@ -195,11 +203,13 @@ struct Session {
                 if (!record)
                     problems.push_back("\"" + std::string(key) + "\" is not a weapons record: " + error);
                 else if (record->ver() != WeaponsClass::kVersion)
-                    problems.push_back("\"" + std::string(key) + "\" is of version " + std::to_string(record->ver()) +
-                                       ", the game loads version " + std::to_string(WeaponsClass::kVersion));
+                    problems.push_back("\"" + std::string(key) + "\" is of version " +
+                                       std::to_string(record->ver()) + ", the game loads version " +
+                                       std::to_string(WeaponsClass::kVersion));
             }
         }
-        for (auto& p : problems) out << p << "\n";
+        for (auto& p : problems)
+            out << p << "\n";
         if (!problems.empty()) return SaveTool::kFailed;
         out << "store is sound\n";
         return 0;
@@ -219,7 +229,8 @@ std::string SaveTool::Usage() {
            "  check                         store integrity and record validity (exit 1 when unsound)\n";
 }
 
-int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std::ostream& out, std::ostream& err) {
+int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std::ostream& out,
+                  std::ostream& err) {
     std::vector<std::string> args = argsIn;
     std::string dataDirFlag;
     if (args.size() >= 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -243,7 +254,8 @@ int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std:
     if (cmd == "get" && n == 1) return s.Get(args[1]);
     if (cmd == "set" && n == 3) {
         PrefValue v;
-        if (!ParseValue(args[2], args[3], v)) return usage("set needs int, float or string and a value of that type");
+        if (!ParseValue(args[2], args[3], v))
+            return usage("set needs int, float or string and a value of that type");
         s.Store().Set(args[1], v);
         return s.Saved();
     }

@@ -47,7 +47,10 @@ TEST_F(SaveToolTest, SetGetAndDumpShowEachTypeAndTheStoreKeepsThem) {
         const char* key;
         int code;
         const char* out;
-    } gets[] = {{"totalFunds", 0, "1250\n"}, {"SensX", 0, "0.1\n"}, {"locationName", 0, "map \"2\"\n"}, {"nope", 3, ""}};
+    } gets[] = {{"totalFunds", 0, "1250\n"},
+                {"SensX", 0, "0.1\n"},
+                {"locationName", 0, "map \"2\"\n"},
+                {"nope", 3, ""}};
     for (const Case& c : gets) {
         SCOPED_TRACE(c.key);
         Output o = Run({"get", c.key});
@@ -66,9 +69,14 @@ TEST_F(SaveToolTest, SetGetAndDumpShowEachTypeAndTheStoreKeepsThem) {
 
     struct Bad {
         std::vector<std::string> args;
-    } bad[] = {{{"set", "k", "int", "12x"}}, {{"set", "k", "int", "99999999999"}}, {{"set", "k", "double", "1"}},
-               {{"set", "k", "float", "inf"}}, {{"frobnicate"}}, {{}}};
-    for (const Bad& b : bad) EXPECT_EQ(Run(b.args).code, SaveTool::kUsage);
+    } bad[] = {{{"set", "k", "int", "12x"}},
+               {{"set", "k", "int", "99999999999"}},
+               {{"set", "k", "double", "1"}},
+               {{"set", "k", "float", "inf"}},
+               {{"frobnicate"}},
+               {{}}};
+    for (const Bad& b : bad)
+        EXPECT_EQ(Run(b.args).code, SaveTool::kUsage);
 
     EXPECT_EQ(Run({"delete-all"}).code, 0);
     EXPECT_EQ(Run({"dump"}).out, "{}\n");
@@ -81,8 +89,9 @@ TEST_F(SaveToolTest, WeaponsRecordsDecodeToJsonAndEncodeBackToTheSameText) {
     auto j = nlohmann::json::parse(decoded.out);
     EXPECT_EQ(j["version"], 3);
     ASSERT_EQ(j["wConf"].size(), 10u);
-    EXPECT_EQ(j["wConf"][0], nlohmann::json({{"slot", 2}, {"avail", false}, {"en", false}, {"price", 2000},
-                                             {"name", "sniper"}}));
+    EXPECT_EQ(
+        j["wConf"][0],
+        nlohmann::json({{"slot", 2}, {"avail", false}, {"en", false}, {"price", 2000}, {"name", "sniper"}}));
     EXPECT_EQ(j["wConf"][7]["en"], true);
 
     Output fromStdin = Run({"encode-weapons"}, decoded.out);
@@ -110,8 +119,14 @@ TEST_F(SaveToolTest, WeaponsRecordsDecodeToJsonAndEncodeBackToTheSameText) {
 }
 
 TEST_F(SaveToolTest, CheckSaysWhatIsWrong) {
+    std::string file = (fs::path(dir_) / Preferences::kFileName).string();
     Output fresh = Run({"check"});
     EXPECT_EQ(fresh.code, 0) << fresh.out;
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_EQ(Run({"set", "totalFunds", "int", "5"}).code, 0);
+    Output sound = Run({"check"});
+    EXPECT_EQ(sound.code, 0) << sound.out;
+    EXPECT_EQ(sound.out, "store is sound\n");
 
     WeaponsClass old;
     old.version = 2;
@@ -120,11 +135,11 @@ TEST_F(SaveToolTest, CheckSaysWhatIsWrong) {
     ASSERT_EQ(Run({"set", "weaponsClassEditor", "string", "AAAAAAAAAAAA"}).code, 0);
     Output unsound = Run({"check"});
     EXPECT_EQ(unsound.code, 1);
-    EXPECT_NE(unsound.out.find("\"totalFunds\" is stored as string, the game reads it as int"), std::string::npos);
+    EXPECT_NE(unsound.out.find("\"totalFunds\" is stored as string, the game reads it as int"),
+              std::string::npos);
     EXPECT_NE(unsound.out.find("\"weaponsClass\" is of version 2"), std::string::npos);
     EXPECT_NE(unsound.out.find("\"weaponsClassEditor\" is not a weapons record"), std::string::npos);
 
-    std::string file = (fs::path(dir_) / Preferences::kFileName).string();
     fs::remove(file);
     std::ofstream(file) << "garbage garbage garbage";
     Output garbage = Run({"check"});
