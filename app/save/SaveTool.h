@@ -16,7 +16,8 @@ public:
     static constexpr int kAbsent = 3;
 
     // `args` without the program name; `in` serves "encode-weapons -".
-    static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+    static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
     static std::string Usage();
 };
 

@@ -21,7 +21,9 @@ size_t CharCount(std::string_view s) {
     return n;
 }
 
-std::unique_ptr<ParentClass> Copy(const ParentClass& obj) { return obj.FromNrbf(obj.ToNrbf()); }
+std::unique_ptr<ParentClass> Copy(const ParentClass& obj) {
+    return obj.FromNrbf(obj.ToNrbf());
+}
 
 }  // namespace
 
@@ -31,14 +33,18 @@ const Constants::Table Constants::objectives = {
     {"map_template_0", "Level template 1."},
     {"map_template_1", "Level template 2."},
     {"map_template_2", "Level template 3."},
-    {"map1_0", "You need to clean up the sector and make your way to the base of survivors. Kill all undead."},
+    {"map1_0",
+     "You need to clean up the sector and make your way to the base of survivors. Kill all undead."},
     {"map1_1",
-     "Protect the base!\nYou must restrain zombie attacks and defend the base. Do not waste ammunition in vain."},
+     "Protect the base!\nYou must restrain zombie attacks and defend the base. Do not waste ammunition in "
+     "vain."},
     {"map1_2", "Zombies captured the settlement. You need to get them out of there. Kill everyone."},
     {"map2_0", "Zombie came to the village and ate everyone. You need to get revenge."},
-    {"map2_1", "This village desperately resisted, but was also destroyed. Clean up the village and kill everyone."},
+    {"map2_1",
+     "This village desperately resisted, but was also destroyed. Clean up the village and kill everyone."},
     {"map2_2",
-     "The remnants of the survivors were hiding here, but the critters got to them. Clean up the base, reach the "
+     "The remnants of the survivors were hiding here, but the critters got to them. Clean up the base, reach "
+     "the "
      "copter and fly away."},
     {"map3_0", "We are approaching the place where the infection started. Start a sweep of the area."},
     {"map3_1", "It is the old road to the secret lab. Cleanse it from zombies."},
@@ -62,7 +68,8 @@ std::string Constants::Encode(const ParentClass& obj) {
     return Base64::Encode(NrbfWriter::Write(obj.Schema(), obj.ToNrbf(), kLibrary));
 }
 
-std::unique_ptr<ParentClass> Constants::Decode(std::string_view raw, const ParentClass& kind, std::string& error) {
+std::unique_ptr<ParentClass> Constants::Decode(std::string_view raw, const ParentClass& kind,
+                                               std::string& error) {
     std::vector<uint8_t> bytes;
     if (!Base64::Decode(raw, bytes, error)) {
         error = "not Base64: " + error;
@@ -119,7 +126,9 @@ std::string_view Constants::WeaponsKey() {
     return Application::isEditor ? prefs::kWeaponsClassEditor.name : prefs::kWeaponsClass.name;
 }
 
-void Constants::SaveWeaponsClass(const WeaponsClass& weapons) { SaveClass(WeaponsKey(), weapons); }
+void Constants::SaveWeaponsClass(const WeaponsClass& weapons) {
+    SaveClass(WeaponsKey(), weapons);
+}
 
 Constants::WeaponsClass Constants::LoadWeaponsClass(const WeaponsClass& defInstance) {
     std::unique_ptr<ParentClass> loaded = LoadClass(WeaponsKey(), defInstance, 0);

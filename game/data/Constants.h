@@ -28,7 +28,8 @@ public:
 
     // The library name the stream records for every class of a record. Never change it:
     // stored records would stop loading and be replaced by the default.
-    static constexpr std::string_view kLibrary = "UndeadSweep, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+    static constexpr std::string_view kLibrary =
+        "UndeadSweep, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
     // Serialises `obj` and sets the string key `name` (without saving the store).
     static void SaveClass(std::string_view name, const ParentClass& obj);
@@ -46,7 +47,8 @@ public:
     static WeaponsClass LoadWeaponsClass(const WeaponsClass& defInstance);
 
     // The record in `raw` (Base64 of a stream) or why it is not one; no store access.
-    static std::unique_ptr<ParentClass> Decode(std::string_view raw, const ParentClass& kind, std::string& error);
+    static std::unique_ptr<ParentClass> Decode(std::string_view raw, const ParentClass& kind,
+                                               std::string& error);
     static std::string Encode(const ParentClass& obj);
 };
 

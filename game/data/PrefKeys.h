@@ -34,7 +34,9 @@ struct StringKey {
     std::string_view name;
     std::string_view def;
     std::string Get() const { return PreferencesStore::GetString(name, def); }
-    std::string Get(std::string_view otherDefault) const { return PreferencesStore::GetString(name, otherDefault); }
+    std::string Get(std::string_view otherDefault) const {
+        return PreferencesStore::GetString(name, otherDefault);
+    }
     void Set(std::string_view v) const { PreferencesStore::SetString(name, v); }
 };
 
@@ -43,7 +45,8 @@ struct ScreenSizeKey {
     std::string_view name;
     bool width;
     int32_t Get() const {
-        return PreferencesStore::GetInt(name, width ? Screen::currentResolution.width : Screen::currentResolution.height);
+        return PreferencesStore::GetInt(
+            name, width ? Screen::currentResolution.width : Screen::currentResolution.height);
     }
     void Set(int32_t v) const { PreferencesStore::SetInt(name, v); }
 };
@@ -56,7 +59,9 @@ struct StringKeyFamily {
     std::string Name(int index) const { return Name(std::to_string(index)); }
     std::string Get(std::string_view suffix) const { return PreferencesStore::GetString(Name(suffix), def); }
     std::string Get(int index) const { return PreferencesStore::GetString(Name(index), def); }
-    void Set(std::string_view suffix, std::string_view v) const { PreferencesStore::SetString(Name(suffix), v); }
+    void Set(std::string_view suffix, std::string_view v) const {
+        PreferencesStore::SetString(Name(suffix), v);
+    }
     void Set(int index, std::string_view v) const { PreferencesStore::SetString(Name(index), v); }
 };
 
@@ -107,7 +112,9 @@ inline constexpr IntKey kSmgClip{"SMG_CLIP", 0};
 inline constexpr IntKey kSniperClip{"SNIPER_CLIP", 0};
 inline constexpr IntKey kAdsPassed{"adsPassed", 0};
 // The bought quantity of a shop item, keyed by the item's key.
-inline IntKey ShopItem(std::string_view itemKey) { return IntKey{itemKey, 0}; }
+inline IntKey ShopItem(std::string_view itemKey) {
+    return IntKey{itemKey, 0};
+}
 
 // The type every fixed key and key family is stored with, for checks of a stored store.
 struct KeyType {

@@ -37,7 +37,8 @@ std::string Join(const std::vector<std::string>& parts) {
 // Funds and kills only grow by booking; past the int range they stay at its top.
 int32_t SaturatingAdd(int32_t a, int32_t b) {
     int64_t sum = int64_t(a) + int64_t(b);
-    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ const NrbfClassSchema& WeaponsClass::Schema() const {
 NrbfObject WeaponsClass::ToNrbf() const {
     std::vector<NrbfObject> entries;
     entries.reserve(kCount);
-    for (const WPStruct& w : wConf) entries.push_back({{w.slot, w.avail, w.en, w.price, w.name}});
+    for (const WPStruct& w : wConf)
+        entries.push_back({{w.slot, w.avail, w.en, w.price, w.name}});
     return NrbfObject{{version, std::move(entries)}};
 }
 
@@ -52,8 +53,8 @@ std::unique_ptr<ParentClass> WeaponsClass::FromNrbf(const NrbfObject& value) con
     const auto& entries = std::get<std::vector<NrbfObject>>(value.members[1]);
     for (size_t i = 0; i < out->wConf.size(); ++i) {
         const auto& m = entries.at(i).members;
-        out->wConf[i] = {std::get<int32_t>(m[0]), std::get<bool>(m[1]), std::get<bool>(m[2]), std::get<int32_t>(m[3]),
-                         std::get<std::string>(m[4])};
+        out->wConf[i] = {std::get<int32_t>(m[0]), std::get<bool>(m[1]), std::get<bool>(m[2]),
+                         std::get<int32_t>(m[3]), std::get<std::string>(m[4])};
     }
     return out;
 }

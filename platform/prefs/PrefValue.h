@@ -11,13 +11,18 @@ using PrefValue = std::variant<int32_t, float, std::string>;
 
 enum class PrefType { Int = 0, Float = 1, String = 2 };
 
-inline PrefType TypeOf(const PrefValue& v) { return static_cast<PrefType>(v.index()); }
+inline PrefType TypeOf(const PrefValue& v) {
+    return static_cast<PrefType>(v.index());
+}
 
 inline std::string_view TypeName(PrefType t) {
     switch (t) {
-        case PrefType::Int: return "int";
-        case PrefType::Float: return "float";
-        case PrefType::String: return "string";
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
+        case PrefType::String:
+            return "string";
     }
     return "?";
 }

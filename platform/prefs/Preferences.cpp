@@ -7,7 +7,9 @@
 
 namespace us {
 
-std::unique_ptr<Preferences> Preferences::InMemory() { return std::unique_ptr<Preferences>(new Preferences()); }
+std::unique_ptr<Preferences> Preferences::InMemory() {
+    return std::unique_ptr<Preferences>(new Preferences());
+}
 
 std::unique_ptr<Preferences> Preferences::Open(const std::string& dir) {
     auto store = InMemory();
@@ -82,7 +84,8 @@ bool Preferences::EnsureOpen() {
             if (!dirty_.contains(key)) values_.insert_or_assign(key, std::move(value));
     // A new file has none of the values already in memory.
     if (opened.created)
-        for (auto& [key, value] : values_) dirty_.insert(key);
+        for (auto& [key, value] : values_)
+            dirty_.insert(key);
     file_ = std::move(opened.file);
     return true;
 }

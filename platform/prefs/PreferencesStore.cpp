@@ -27,14 +27,28 @@ float PreferencesStore::GetFloat(std::string_view key, float defaultValue) {
 std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) {
     return Current().GetString(key, defaultValue);
 }
-bool PreferencesStore::HasKey(std::string_view key) { return Current().HasKey(key); }
+bool PreferencesStore::HasKey(std::string_view key) {
+    return Current().HasKey(key);
+}
 
-void PreferencesStore::SetInt(std::string_view key, int32_t value) { Current().SetInt(key, value); }
-void PreferencesStore::SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
-void PreferencesStore::SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
-void PreferencesStore::DeleteKey(std::string_view key) { Current().DeleteKey(key); }
-void PreferencesStore::DeleteAll() { Current().DeleteAll(); }
-bool PreferencesStore::Save() { return Current().Save(); }
+void PreferencesStore::SetInt(std::string_view key, int32_t value) {
+    Current().SetInt(key, value);
+}
+void PreferencesStore::SetFloat(std::string_view key, float value) {
+    Current().SetFloat(key, value);
+}
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    Current().SetString(key, value);
+}
+void PreferencesStore::DeleteKey(std::string_view key) {
+    Current().DeleteKey(key);
+}
+void PreferencesStore::DeleteAll() {
+    Current().DeleteAll();
+}
+bool PreferencesStore::Save() {
+    return Current().Save();
+}
 
 void PreferencesStore::Open(const std::string& dataDir) {
     if (auto& slot = Slot()) slot->Save();

@@ -16,7 +16,8 @@ ScopedPreferencesStore::ScopedPreferencesStore(Kind kind) {
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         dir_ = pattern;
     }
-    previous_ = PreferencesStore::Exchange(kind == kOnDisk ? Preferences::Open(dir_) : Preferences::InMemory());
+    previous_ =
+        PreferencesStore::Exchange(kind == kOnDisk ? Preferences::Open(dir_) : Preferences::InMemory());
 }
 
 ScopedPreferencesStore::~ScopedPreferencesStore() {
@@ -27,7 +28,9 @@ ScopedPreferencesStore::~ScopedPreferencesStore() {
     }
 }
 
-Preferences& ScopedPreferencesStore::store() { return PreferencesStore::Current(); }
+Preferences& ScopedPreferencesStore::store() {
+    return PreferencesStore::Current();
+}
 
 void ScopedPreferencesStore::Reopen() {
     PreferencesStore::Exchange(nullptr);

@@ -9,13 +9,17 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 constexpr std::array<int8_t, 256> MakeTable() {
     std::array<int8_t, 256> t{};
-    for (auto& v : t) v = -1;
-    for (int i = 0; i < 64; ++i) t[uint8_t(kAlphabet[i])] = int8_t(i);
+    for (auto& v : t)
+        v = -1;
+    for (int i = 0; i < 64; ++i)
+        t[uint8_t(kAlphabet[i])] = int8_t(i);
     return t;
 }
 constexpr auto kTable = MakeTable();
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -73,7 +77,8 @@ bool Base64::Decode(std::string_view text, std::vector<uint8_t>& out, std::strin
             error = "stray bits in the padded last group";
             return false;
         }
-        for (size_t k = 0; k < keep; ++k) out.push_back(uint8_t(n >> (16 - 8 * k)));
+        for (size_t k = 0; k < keep; ++k)
+            out.push_back(uint8_t(n >> (16 - 8 * k)));
     }
     return true;
 }

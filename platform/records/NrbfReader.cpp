@@ -65,13 +65,15 @@ public:
         if (type != kClassWithMembersAndTypes)
             Fail("the root is a " + RecordName(type) + ", expected the class " + schema.name);
         int32_t id = I32();
-        if (id != rootId) Fail("the root record has id " + std::to_string(id) + ", the header says " +
-                               std::to_string(rootId));
+        if (id != rootId)
+            Fail("the root record has id " + std::to_string(id) + ", the header says " +
+                 std::to_string(rootId));
         NrbfObject root = ReadClassBody(id, schema, true);
 
         while (!pending_.empty()) {
             type = NextRecord();
-            if (type != kBinaryArray) Fail("expected the array of a pending reference, found a " + RecordName(type));
+            if (type != kBinaryArray)
+                Fail("expected the array of a pending reference, found a " + RecordName(type));
             int32_t arrayId = I32();
             auto it = pending_.find(arrayId);
             if (it == pending_.end()) {
@@ -84,7 +86,8 @@ public:
         }
         type = NextRecord();
         if (type != kMessageEnd) Fail("expected the end of the stream, found a " + RecordName(type));
-        if (pos_ != bytes_.size()) Fail(std::to_string(bytes_.size() - pos_) + " bytes after the end of the stream");
+        if (pos_ != bytes_.size())
+            Fail(std::to_string(bytes_.size() - pos_) + " bytes after the end of the stream");
         return root;
     }
 
@@ -100,18 +103,28 @@ private:
 
     static std::string RecordName(uint8_t type) {
         switch (type) {
-            case kHeader: return "header record";
-            case kClassWithId: return "class record";
-            case kClassWithMembersAndTypes: return "class record";
-            case kBinaryObjectString: return "string record";
-            case kBinaryArray: return "array record";
-            case kMemberReference: return "reference";
+            case kHeader:
+                return "header record";
+            case kClassWithId:
+                return "class record";
+            case kClassWithMembersAndTypes:
+                return "class record";
+            case kBinaryObjectString:
+                return "string record";
+            case kBinaryArray:
+                return "array record";
+            case kMemberReference:
+                return "reference";
             case kObjectNull:
             case kObjectNullMultiple:
-            case kObjectNullMultiple256: return "null";
-            case kMessageEnd: return "end of stream";
-            case kBinaryLibrary: return "library record";
-            default: return "record of unsupported type " + std::to_string(type);
+            case kObjectNullMultiple256:
+                return "null";
+            case kMessageEnd:
+                return "end of stream";
+            case kBinaryLibrary:
+                return "library record";
+            default:
+                return "record of unsupported type " + std::to_string(type);
         }
     }
 
@@ -125,7 +138,8 @@ private:
     int32_t I32() {
         Need(4);
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t(bytes_[pos_ + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(bytes_[pos_ + i]) << (8 * i);
         pos_ += 4;
         return int32_t(v);
     }
@@ -160,14 +174,17 @@ private:
     }
 
     void Define(int32_t id) {
-        if (id == 0 || !ids_.insert(id).second) Fail("object id " + std::to_string(id) + " is invalid or used twice");
+        if (id == 0 || !ids_.insert(id).second)
+            Fail("object id " + std::to_string(id) + " is invalid or used twice");
     }
 
     void ExpectLibrary(int32_t id, const std::string& what) {
         auto it = libraries_.find(id);
-        if (it == libraries_.end()) Fail(what + " names library " + std::to_string(id) + ", which is not defined");
-        if (it->second != library_) Fail(what + " is from the library \"" + it->second + "\", expected \"" +
-                                         std::string(library_) + "\"");
+        if (it == libraries_.end())
+            Fail(what + " names library " + std::to_string(id) + ", which is not defined");
+        if (it->second != library_)
+            Fail(what + " is from the library \"" + it->second + "\", expected \"" + std::string(library_) +
+                 "\"");
     }
 
     // After the record type and object id of a class record with members and types.
@@ -181,26 +198,31 @@ private:
                  std::to_string(schema.members.size()));
         for (auto& m : schema.members) {
             std::string member = Text();
-            if (member != m.name) Fail(schema.name + " member \"" + member + "\", expected \"" + m.name + "\"");
+            if (member != m.name)
+                Fail(schema.name + " member \"" + member + "\", expected \"" + m.name + "\"");
         }
         std::vector<uint8_t> types;
         for (auto& m : schema.members) {
             uint8_t t = U8();
-            uint8_t want = m.kind == NrbfKind::String ? kString : m.kind == NrbfKind::StructArray ? kClass : kPrimitive;
-            if (t != want) Fail(schema.name + "." + m.name + " has binary type " + std::to_string(t) + ", expected " +
-                                std::to_string(want));
+            uint8_t want = m.kind == NrbfKind::String        ? kString
+                           : m.kind == NrbfKind::StructArray ? kClass
+                                                             : kPrimitive;
+            if (t != want)
+                Fail(schema.name + "." + m.name + " has binary type " + std::to_string(t) + ", expected " +
+                     std::to_string(want));
         }
         for (auto& m : schema.members) {
             if (m.kind == NrbfKind::Int32 || m.kind == NrbfKind::Boolean) {
                 uint8_t p = U8();
                 uint8_t want = m.kind == NrbfKind::Int32 ? kInt32 : kBoolean;
-                if (p != want) Fail(schema.name + "." + m.name + " has primitive type " + std::to_string(p) +
-                                    ", expected " + std::to_string(want));
+                if (p != want)
+                    Fail(schema.name + "." + m.name + " has primitive type " + std::to_string(p) +
+                         ", expected " + std::to_string(want));
             } else if (m.kind == NrbfKind::StructArray) {
                 std::string type = Text();
                 if (type != m.element->name + "[]")
-                    Fail(schema.name + "." + m.name + " is of type \"" + type + "\", expected \"" + m.element->name +
-                         "[]\"");
+                    Fail(schema.name + "." + m.name + " is of type \"" + type + "\", expected \"" +
+                         m.element->name + "[]\"");
                 ExpectLibrary(I32(), schema.name + "." + m.name);
             }
         }
@@ -216,18 +238,24 @@ private:
             const NrbfMemberSchema& m = schema.members[i];
             NrbfValue& slot = obj.members[i];
             switch (m.kind) {
-                case NrbfKind::Int32: slot = I32(); break;
+                case NrbfKind::Int32:
+                    slot = I32();
+                    break;
                 case NrbfKind::Boolean: {
                     uint8_t b = U8();
-                    if (b > 1) Fail(schema.name + "." + m.name + " is a boolean of value " + std::to_string(b));
+                    if (b > 1)
+                        Fail(schema.name + "." + m.name + " is a boolean of value " + std::to_string(b));
                     slot = b == 1;
                     break;
                 }
-                case NrbfKind::String: slot = ReadStringMember(schema, m); break;
+                case NrbfKind::String:
+                    slot = ReadStringMember(schema, m);
+                    break;
                 case NrbfKind::StructArray: {
                     uint8_t type = NextRecord();
                     if (type != kMemberReference)
-                        Fail(schema.name + "." + m.name + " is a " + RecordName(type) + ", expected a reference");
+                        Fail(schema.name + "." + m.name + " is a " + RecordName(type) +
+                             ", expected a reference");
                     int32_t ref = I32();
                     if (ids_.contains(ref) || metadata_.contains(ref))
                         Fail(schema.name + "." + m.name + " refers back to object " + std::to_string(ref) +
@@ -271,7 +299,8 @@ private:
         if (rank != 1) Fail(m.name + " has rank " + std::to_string(rank) + ", expected 1");
         int32_t length = I32();
         if (length != m.length)
-            Fail(m.name + " has " + std::to_string(length) + " entries, expected " + std::to_string(m.length));
+            Fail(m.name + " has " + std::to_string(length) + " entries, expected " +
+                 std::to_string(m.length));
         if (U8() != kClass) Fail(m.name + " is not an array of " + element.name);
         std::string type = Text();
         if (type != element.name) Fail(m.name + " holds \"" + type + "\", expected \"" + element.name + "\"");
@@ -292,8 +321,10 @@ private:
                 int32_t metadataId = I32();
                 auto it = metadata_.find(metadataId);
                 if (it == metadata_.end())
-                    Fail(entry + " uses the class of object " + std::to_string(metadataId) + ", not seen before");
-                if (it->second != &element) Fail(entry + " is a " + it->second->name + ", expected " + element.name);
+                    Fail(entry + " uses the class of object " + std::to_string(metadataId) +
+                         ", not seen before");
+                if (it->second != &element)
+                    Fail(entry + " is a " + it->second->name + ", expected " + element.name);
                 out.push_back(ReadMembers(element));
             } else {
                 Fail(entry + " is a " + RecordName(rec) + ", expected a " + element.name);

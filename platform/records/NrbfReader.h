@@ -21,7 +21,8 @@ public:
         std::string error;
     };
     // A null string member reads as empty.
-    static Result Read(std::span<const uint8_t> bytes, const NrbfClassSchema& schema, std::string_view library);
+    static Result Read(std::span<const uint8_t> bytes, const NrbfClassSchema& schema,
+                       std::string_view library);
 };
 
 }  // namespace us

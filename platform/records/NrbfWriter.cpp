@@ -16,7 +16,8 @@ public:
     void U8(uint8_t v) { bytes.push_back(v); }
     void I32(int32_t v) {
         auto u = uint32_t(v);
-        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(u >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(u >> (8 * i)));
     }
     // Length in 7-bit groups, low first, then the UTF-8 bytes.
     void Text(std::string_view s) {
@@ -50,7 +51,8 @@ public:
         out_.I32(libraryId_);
         out_.Text(library_);
         WriteClass(rootId, schema, root);
-        for (size_t i = 0; i < queue_.size(); ++i) WriteArray(queue_[i]);
+        for (size_t i = 0; i < queue_.size(); ++i)
+            WriteArray(queue_[i]);
         out_.U8(kMessageEnd);
         return std::move(out_.bytes);
     }
@@ -75,9 +77,12 @@ private:
             out_.I32(id);
             out_.Text(schema.name);
             out_.I32(int32_t(schema.members.size()));
-            for (auto& m : schema.members) out_.Text(m.name);
             for (auto& m : schema.members)
-                out_.U8(m.kind == NrbfKind::String ? kString : m.kind == NrbfKind::StructArray ? kClass : kPrimitive);
+                out_.Text(m.name);
+            for (auto& m : schema.members)
+                out_.U8(m.kind == NrbfKind::String        ? kString
+                        : m.kind == NrbfKind::StructArray ? kClass
+                                                          : kPrimitive);
             for (auto& m : schema.members) {
                 if (m.kind == NrbfKind::Int32) out_.U8(kInt32);
                 if (m.kind == NrbfKind::Boolean) out_.U8(kBoolean);
@@ -92,8 +97,12 @@ private:
             const NrbfMemberSchema& m = schema.members[i];
             const NrbfValue& v = value.members[i];
             switch (m.kind) {
-                case NrbfKind::Int32: out_.I32(std::get<int32_t>(v)); break;
-                case NrbfKind::Boolean: out_.U8(std::get<bool>(v) ? 1 : 0); break;
+                case NrbfKind::Int32:
+                    out_.I32(std::get<int32_t>(v));
+                    break;
+                case NrbfKind::Boolean:
+                    out_.U8(std::get<bool>(v) ? 1 : 0);
+                    break;
                 case NrbfKind::String:
                     out_.U8(kBinaryObjectString);
                     out_.I32(next_++);
@@ -120,7 +129,8 @@ private:
         out_.U8(kClass);
         out_.Text(p.member->element->name);
         out_.I32(libraryId_);
-        for (const NrbfObject& e : *p.elements) WriteClass(-(next_++), *p.member->element, e);
+        for (const NrbfObject& e : *p.elements)
+            WriteClass(-(next_++), *p.member->element, e);
     }
 
     std::string_view library_;

@@ -24,9 +24,10 @@ TEST(CatalogueTest, ZoneTablesHoldEveryZone) {
     EXPECT_EQ(Constants::objectives.size(), 14u);
     EXPECT_EQ(Constants::perksAvail.size(), 12u);
     EXPECT_EQ(Constants::fastZombies.size(), 11u);
-    EXPECT_EQ(Constants::objectives.at("map1_1"),
-              "Protect the base!\nYou must restrain zombie attacks and defend the base. Do not waste ammunition in "
-              "vain.");
+    EXPECT_EQ(
+        Constants::objectives.at("map1_1"),
+        "Protect the base!\nYou must restrain zombie attacks and defend the base. Do not waste ammunition in "
+        "vain.");
     EXPECT_EQ(Constants::objectives.at("map_template_2"), "Level template 3.");
     EXPECT_EQ(Constants::objectives.at("map3_2"), "Kill everyone.");
     EXPECT_EQ(Constants::perksAvail.at("all_perks"), "1;1;1;1;1;1");
@@ -46,8 +47,8 @@ TEST(CatalogueTest, ZoneTablesHoldEveryZone) {
 TEST(CatalogueTest, DefaultRecordIsTheCatalogueAndEncodesAsTheReferenceStream) {
     WeaponsClass w;
     EXPECT_EQ(w.ver(), 3);
-    const char* names[] = {"sniper", "minigun", "flamer", "shotgun", "rifle",
-                           "pp90",   "revolver", "pistole", "desert", "trusty44"};
+    const char* names[] = {"sniper", "minigun",  "flamer",  "shotgun", "rifle",
+                           "pp90",   "revolver", "pistole", "desert",  "trusty44"};
     const int32_t slots[] = {2, 1, 2, 2, 1, 1, 0, 0, 0, 0};
     const int32_t prices[] = {2000, 1400, 1000, 700, 400, 550, 500, 0, 300, 500};
     for (size_t i = 0; i < 10; ++i) {
@@ -125,7 +126,8 @@ TEST_F(WeaponsRecordTest, LoadAnswersTheStoredRecordOrStoresAndAnswersTheDefault
         for (auto& l : log.Lines())
             if (l.level == LogLevel::Info) info.push_back(l.text);
         ASSERT_GE(info.size(), c.lines.size());
-        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(info[i], c.lines[i]);
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(info[i], c.lines[i]);
         EXPECT_EQ(info.size(), c.lines.size());
         if (c.defaultAnswered) {
             EXPECT_EQ(w.ToNrbf(), WeaponsClass().ToNrbf());

@@ -117,7 +117,8 @@ TEST_F(SavedStateTest, BookingAddsAVictoryToFundsKillsAndTheZoneAndClearsTheResu
         EXPECT_EQ(prefs::kTotalFrags.Get(), 1000 + c.gained);
         EXPECT_EQ(prefs::kCurrentLocationResult.Get(), 0);
         EXPECT_TRUE(PreferencesStore::HasKey("currentLocationResult"));
-        EXPECT_EQ(log.Contains("Level passed: " + std::string(c.listAfter) + " mapName: result_" + map, LogLevel::Info),
+        EXPECT_EQ(log.Contains("Level passed: " + std::string(c.listAfter) + " mapName: result_" + map,
+                               LogLevel::Info),
                   c.result > 0);
         if (c.warning) {
             EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning));

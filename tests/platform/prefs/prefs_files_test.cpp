@@ -48,7 +48,8 @@ void Sql(const std::string& path, const char* sql) {
 // A real store with enough rows to span many pages, closed (so the WAL is folded in).
 void MakeStore(const TempDir& dir) {
     auto store = Preferences::Open(dir.path);
-    for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
+    for (int i = 0; i < 300; ++i)
+        store->SetString("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
     ASSERT_TRUE(store->Save());
 }
 
@@ -70,7 +71,8 @@ TEST(PreferencesFilesTest, AFileThatIsNotAValidStoreIsMovedAsideAndAnEmptyStoreS
         {"garbage",
          [](const TempDir& d) {
              std::string junk;
-             for (int i = 0; i < 8192; ++i) junk += char((i * 7919) & 0xff);
+             for (int i = 0; i < 8192; ++i)
+                 junk += char((i * 7919) & 0xff);
              WriteFile(d.File(), junk);
          },
          "not a database"},
@@ -85,7 +87,8 @@ TEST(PreferencesFilesTest, AFileThatIsNotAValidStoreIsMovedAsideAndAnEmptyStoreS
          [](const TempDir& d) {
              MakeStore(d);
              std::string bytes = Contents(d.File());
-             for (size_t i = 4096 + 8; i < 4096 * 3; ++i) bytes[i] = char(0x5a);
+             for (size_t i = 4096 + 8; i < 4096 * 3; ++i)
+                 bytes[i] = char(0x5a);
              WriteFile(d.File(), bytes);
          },
          "malformed"},
@@ -94,8 +97,9 @@ TEST(PreferencesFilesTest, AFileThatIsNotAValidStoreIsMovedAsideAndAnEmptyStoreS
          "another program's database"},
         {"wrong schema",
          [](const TempDir& d) {
-             Sql(d.File(), "PRAGMA application_id = 1431523410; PRAGMA user_version = 1; "
-                           "CREATE TABLE prefs (key TEXT, value TEXT)");
+             Sql(d.File(),
+                 "PRAGMA application_id = 1431523410; PRAGMA user_version = 1; "
+                 "CREATE TABLE prefs (key TEXT, value TEXT)");
          },
          "wrong schema"},
         {"newer schema",
@@ -114,7 +118,8 @@ TEST(PreferencesFilesTest, AFileThatIsNotAValidStoreIsMovedAsideAndAnEmptyStoreS
         LogCapture log;
         auto store = Preferences::Open(dir.path);
         EXPECT_TRUE(log.Contains("is not a valid store", LogLevel::Error));
-        EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error))
+            << (log.Lines().empty() ? "" : log.Lines()[0].text);
         auto moved = MovedAside(dir);
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(Contents(moved[0].string()), original);

@@ -53,7 +53,8 @@ TEST_P(StoreKinds, TypedValuesAnswerTheirDefaultWhenAbsentOrOfAnotherType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, StoreKinds,
-                         ::testing::Values(ScopedPreferencesStore::kInMemory, ScopedPreferencesStore::kOnDisk));
+                         ::testing::Values(ScopedPreferencesStore::kInMemory,
+                                           ScopedPreferencesStore::kOnDisk));
 
 TEST(PreferencesStoreTest, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {
     ScopedPreferencesStore scope;

@@ -23,9 +23,9 @@ inline const NrbfClassSchema& EntrySchema() {
 }
 
 inline const NrbfClassSchema& WeaponsSchema() {
-    static const NrbfClassSchema s{"Constants+WeaponsClass",
-                                   {{"version", NrbfKind::Int32},
-                                    {"wConf", NrbfKind::StructArray, &EntrySchema(), 10}}};
+    static const NrbfClassSchema s{
+        "Constants+WeaponsClass",
+        {{"version", NrbfKind::Int32}, {"wConf", NrbfKind::StructArray, &EntrySchema(), 10}}};
     return s;
 }
 
@@ -37,15 +37,17 @@ struct Entry {
 };
 
 inline std::vector<Entry> DefaultEntries() {
-    return {{2, false, false, 2000, "sniper"},  {1, false, false, 1400, "minigun"}, {2, false, false, 1000, "flamer"},
-            {2, false, false, 700, "shotgun"},  {1, false, false, 400, "rifle"},    {1, false, false, 550, "pp90"},
-            {0, false, false, 500, "revolver"}, {0, true, true, 0, "pistole"},     {0, false, false, 300, "desert"},
-            {0, false, false, 500, "trusty44"}};
+    return {{2, false, false, 2000, "sniper"},  {1, false, false, 1400, "minigun"},
+            {2, false, false, 1000, "flamer"},  {2, false, false, 700, "shotgun"},
+            {1, false, false, 400, "rifle"},    {1, false, false, 550, "pp90"},
+            {0, false, false, 500, "revolver"}, {0, true, true, 0, "pistole"},
+            {0, false, false, 300, "desert"},   {0, false, false, 500, "trusty44"}};
 }
 
 inline NrbfObject MakeRecord(int32_t version, const std::vector<Entry>& entries) {
     std::vector<NrbfObject> wConf;
-    for (const Entry& e : entries) wConf.push_back({{e.slot, e.avail, e.en, e.price, e.name}});
+    for (const Entry& e : entries)
+        wConf.push_back({{e.slot, e.avail, e.en, e.price, e.name}});
     return NrbfObject{{version, std::move(wConf)}};
 }
 

@@ -7,14 +7,21 @@ namespace {
 
 using namespace std::string_view_literals;
 
-std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {
     struct Case {
         std::string_view plain, encoded;
     } cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},           {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {"\xff\xfe\xfd\x00\x3e\x3f"sv, "//79AD4/"},
     };
     for (const Case& c : cases) {
@@ -26,7 +33,8 @@ TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {
         EXPECT_EQ(out, Bytes(c.plain));
     }
     std::vector<uint8_t> all(256);
-    for (int i = 0; i < 256; ++i) all[size_t(i)] = uint8_t(i);
+    for (int i = 0; i < 256; ++i)
+        all[size_t(i)] = uint8_t(i);
     std::vector<uint8_t> back;
     std::string error;
     ASSERT_TRUE(Base64::Decode(Base64::Encode(all), back, error));
@@ -42,11 +50,16 @@ TEST(Base64Test, SkipsWhitespaceAndRejectsEverythingElseThatIsNotCanonical) {
     struct Case {
         std::string_view text, error;
     } bad[] = {
-        {"Zm9", "4-character groups"},       {"Zm9vY", "4-character groups"},
-        {"Zm9v!mFy", "not a Base64 character"}, {"Zm9v-_Fy", "not a Base64 character"},
-        {"Z===", "misplaced '='"},           {"Zm=v", "misplaced '='"},
-        {"Zg==Zm9v", "misplaced '='"},       {"====", "misplaced '='"},
-        {"Zh==", "stray bits"},              {"Zm9=", "stray bits"},
+        {"Zm9", "4-character groups"},
+        {"Zm9vY", "4-character groups"},
+        {"Zm9v!mFy", "not a Base64 character"},
+        {"Zm9v-_Fy", "not a Base64 character"},
+        {"Z===", "misplaced '='"},
+        {"Zm=v", "misplaced '='"},
+        {"Zg==Zm9v", "misplaced '='"},
+        {"====", "misplaced '='"},
+        {"Zh==", "stray bits"},
+        {"Zm9=", "stray bits"},
         {"this is not base64 text", "4-character groups"},
     };
     for (const Case& c : bad) {

@@ -14,10 +14,13 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes B(std::initializer_list<int> v) {
     Bytes b;
-    for (int x : v) b.push_back(uint8_t(x));
+    for (int x : v)
+        b.push_back(uint8_t(x));
     return b;
 }
-Bytes Ascii(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes Ascii(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 Bytes Cat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -35,7 +38,9 @@ Bytes Patched(const Bytes& from, const Bytes& to) {
     return s;
 }
 
-NrbfReader::Result Read(const Bytes& s) { return NrbfReader::Read(s, WeaponsSchema(), kLibrary); }
+NrbfReader::Result Read(const Bytes& s) {
+    return NrbfReader::Read(s, WeaponsSchema(), kLibrary);
+}
 
 TEST(NrbfBrokenTest, EveryTruncationOfAValidStreamIsRejected) {
     Bytes s = ReadVector("default");
@@ -50,7 +55,8 @@ TEST(NrbfBrokenTest, EveryTruncationOfAValidStreamIsRejected) {
 TEST(NrbfBrokenTest, StreamsOfOtherClassesMembersTypesAndCountsAreRejected) {
     NrbfClassSchema entry = EntrySchema();
     NrbfClassSchema root = WeaponsSchema();
-    auto write = [&](const NrbfClassSchema& r, const NrbfClassSchema& e, int32_t length, std::string_view lib) {
+    auto write = [&](const NrbfClassSchema& r, const NrbfClassSchema& e, int32_t length,
+                     std::string_view lib) {
         NrbfClassSchema rs = r;
         rs.members[1].element = &e;
         rs.members[1].length = length;
@@ -95,7 +101,8 @@ TEST(NrbfBrokenTest, StreamsOfOtherClassesMembersTypesAndCountsAreRejected) {
     } cases[] = {
         {"sound", write(root, entry, 10, kLibrary), nullptr},
         {"class name", write(renamedRoot, entry, 10, kLibrary), "class \"Constants+ShopClass\""},
-        {"member name", write(renamedMember, entry, 10, kLibrary), "member \"versions\", expected \"version\""},
+        {"member name", write(renamedMember, entry, 10, kLibrary),
+         "member \"versions\", expected \"version\""},
         {"member count", write(extraMember, entry, 10, kLibrary), "has 3 members, expected 2"},
         {"member type", write(boolVersion, entry, 10, kLibrary), "version has primitive type 1, expected 8"},
         {"array type", write(root, renamedEntry, 10, kLibrary), "WPStruct[]\""},
@@ -104,7 +111,8 @@ TEST(NrbfBrokenTest, StreamsOfOtherClassesMembersTypesAndCountsAreRejected) {
         {"nine", write(root, entry, 9, kLibrary), "wConf has 9 entries, expected 10"},
         {"eleven", write(root, entry, 11, kLibrary), "wConf has 11 entries, expected 10"},
         {"none", write(root, entry, 0, kLibrary), "wConf has 0 entries, expected 10"},
-        {"library", write(root, entry, 10, "UndeadSweep, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"),
+        {"library",
+         write(root, entry, 10, "UndeadSweep, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"),
          "from the library"},
     };
     for (const Case& c : cases) {
@@ -135,7 +143,8 @@ TEST(NrbfBrokenTest, DamagedRecordsReferencesAndLengthsAreRejected) {
         {"format version", Patched(B({1, 0, 0, 0, 0, 0, 0, 0, 0x0c}), B({2, 0, 0, 0, 0, 0, 0, 0, 0x0c})),
          "format version 2.0"},
         {"root id", Patched(B({0, 1, 0, 0, 0, 0xff}), B({0, 0, 0, 0, 0, 0xff})), "root id 0"},
-        {"unknown record", Patched(secondEntry, Cat(B({0x03}), Bytes(secondEntry.begin() + 1, secondEntry.end()))),
+        {"unknown record",
+         Patched(secondEntry, Cat(B({0x03}), Bytes(secondEntry.begin() + 1, secondEntry.end()))),
          "wConf[1] is a record of unsupported type 3"},
         {"method call record", Patched(lastName, Cat(lastName, B({0x15}))),
          "expected the end of the stream, found a record of unsupported type 21"},
@@ -148,27 +157,30 @@ TEST(NrbfBrokenTest, DamagedRecordsReferencesAndLengthsAreRejected) {
          "uses the class of object -8, not seen before"},
         {"class of the root", Patched(secondEntry, B({0x01, 0xfa, 0xff, 0xff, 0xff, 1, 0, 0, 0})),
          "wConf[1] is a Constants+WeaponsClass, expected Constants+WeaponsClass+WPStruct"},
-        {"string not seen", Patched(minigun, B({0x09, 99, 0, 0, 0})), "refers to object 99, not a string seen"},
+        {"string not seen", Patched(minigun, B({0x09, 99, 0, 0, 0})),
+         "refers to object 99, not a string seen"},
         {"string seen", Patched(minigun, B({0x09, 5, 0, 0, 0})), nullptr},
         {"null entry", Patched(secondEntry, B({0x0a})), "wConf[1] is a null"},
         {"duplicate id", Patched(secondEntry, B({0x01, 0xfc, 0xff, 0xff, 0xff, 0xfc, 0xff, 0xff, 0xff})),
          "object id -4 is invalid or used twice"},
-        {"boolean", Patched(firstValues, B({2, 0, 0, 0, 2, 0, 0xd0, 0x07, 0, 0})), "avail is a boolean of value 2"},
-        {"length over 31 bits", Patched(libName, Cat(B({0x0c, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x0f}),
-                                                     Ascii("UndeadSweep"))),
+        {"boolean", Patched(firstValues, B({2, 0, 0, 0, 2, 0, 0xd0, 0x07, 0, 0})),
+         "avail is a boolean of value 2"},
+        {"length over 31 bits",
+         Patched(libName, Cat(B({0x0c, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x0f}), Ascii("UndeadSweep"))),
          "does not fit 31 bits"},
-        {"huge length", Patched(libName, Cat(B({0x0c, 2, 0, 0, 0, 0x80, 0x80, 0x80, 0x7f}), Ascii("UndeadSweep"))),
+        {"huge length",
+         Patched(libName, Cat(B({0x0c, 2, 0, 0, 0, 0x80, 0x80, 0x80, 0x7f}), Ascii("UndeadSweep"))),
          "is too long"},
-        {"length past the end", Patched(libName, Cat(B({0x0c, 2, 0, 0, 0, 0xff, 0x7f}), Ascii("UndeadSweep"))),
-         "truncated"},
+        {"length past the end",
+         Patched(libName, Cat(B({0x0c, 2, 0, 0, 0, 0xff, 0x7f}), Ascii("UndeadSweep"))), "truncated"},
         {"bad UTF-8", Patched(Ascii("sniper"), Cat(B({0xc0}), Ascii("niper"))), "not valid UTF-8"},
         {"library not defined", Patched(B({0x02, 0, 0, 0, 0x05}), B({0x07, 0, 0, 0, 0x05})),
          "names library 7, which is not defined"},
         {"jagged array", Patched(arrayHead, B({0x07, 3, 0, 0, 0, 1, 1, 0, 0, 0, 10, 0, 0, 0, 4})),
          "not a single-dimensional"},
         {"rank", Patched(arrayHead, B({0x07, 3, 0, 0, 0, 0, 2, 0, 0, 0, 10, 0, 0, 0, 4})), "rank 2"},
-        {"negative length", Patched(arrayHead, B({0x07, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 4})),
-         "-1 entries"},
+        {"negative length",
+         Patched(arrayHead, B({0x07, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 4})), "-1 entries"},
         {"huge array", Patched(arrayHead, B({0x07, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 4})),
          "2147483647 entries"},
         {"array of strings", Patched(arrayHead, B({0x07, 3, 0, 0, 0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 1})),
