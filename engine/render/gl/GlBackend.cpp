@@ -299,10 +299,15 @@ void GlBackend::SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unl
     glUniform1i(p.U("uPointCount"), n);
     for (int i = 0; i < n; ++i) {
         const auto& l = f.pointLights[size_t(i)];
-        std::string idx = "[" + std::to_string(i) + "]";
-        glUniform3f(p.U(("uPointPos" + idx).c_str()), l.position.x, l.position.y, l.position.z);
-        glUniform3f(p.U(("uPointColor" + idx).c_str()), l.color.x, l.color.y, l.color.z);
-        glUniform1f(p.U(("uPointRange" + idx).c_str()), l.range);
+        // Fixed names: gcc 12 at -O3 warns falsely on strings built with operator+ here.
+        static const char* const kPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+        static const char* const kColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]",
+                                              "uPointColor[3]"};
+        static const char* const kRange[4] = {"uPointRange[0]", "uPointRange[1]", "uPointRange[2]",
+                                              "uPointRange[3]"};
+        glUniform3f(p.U(kPos[i]), l.position.x, l.position.y, l.position.z);
+        glUniform3f(p.U(kColor[i]), l.color.x, l.color.y, l.color.z);
+        glUniform1f(p.U(kRange[i]), l.range);
     }
 }
 
