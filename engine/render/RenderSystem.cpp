@@ -22,7 +22,9 @@
 namespace us {
 namespace {
 
-Vec4 ToVec(Color c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 ToVec(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 const std::shared_ptr<Texture2D>& DiscTexture() {
     static std::shared_ptr<Texture2D> t = Texture2D::SoftDisc(32);
@@ -40,8 +42,11 @@ void AddQuad(SpriteBatch& b, Vec3 centre, Vec3 axisU, Vec3 axisV, Vec4 color) {
     b.vertices.push_back({p3, {0, 1}, color});
 }
 
+// Takes the vertices skinned by the bounds() call just made for this renderer: skinning
+// once per pass rather than once per use is most of a skinned body's cost.
 void AppendSkinned(std::vector<WorldVertex>& out, const SkinnedMeshRenderer& r, Vec4 color, Vec4 emission) {
-    for (const MeshVertex& v : r.SkinnedVertices()) out.push_back({v.position, v.normal, color, emission});
+    for (const MeshVertex& v : r.lastSkinnedVertices())
+        out.push_back({v.position, v.normal, color, emission});
 }
 
 std::vector<Component*> ComponentsOf(GameObject& go) {
@@ -64,7 +69,9 @@ RenderSystem& RenderSystem::Install(Engine& engine, std::unique_ptr<RenderBacken
     return *engine.AddSystem<RenderSystem>(std::move(backend));
 }
 
-RenderSystem* RenderSystem::Current() { return Engine::Exists() ? Engine::Get().GetSystem<RenderSystem>() : nullptr; }
+RenderSystem* RenderSystem::Current() {
+    return Engine::Exists() ? Engine::Get().GetSystem<RenderSystem>() : nullptr;
+}
 
 int RenderSystem::AddContributor(std::function<void(RenderFrame&)> contributor) {
     contributors_.push_back({nextContributor_, std::move(contributor)});
@@ -72,9 +79,9 @@ int RenderSystem::AddContributor(std::function<void(RenderFrame&)> contributor) 
 }
 
 void RenderSystem::RemoveContributor(int id) {
-    contributors_.erase(std::remove_if(contributors_.begin(), contributors_.end(),
-                                       [id](auto& c) { return c.first == id; }),
-                        contributors_.end());
+    contributors_.erase(
+        std::remove_if(contributors_.begin(), contributors_.end(), [id](auto& c) { return c.first == id; }),
+        contributors_.end());
 }
 
 void RenderSystem::Animate(float dt) {
@@ -131,7 +138,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     bool shadows = false;
     if (Light* sun = Light::MainLight()) {
         f.lightDirection = glm::normalize(sun->transform()->forward());
-        f.lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+        f.lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                        sun->color.b * sun->intensity, 1};
         shadows = sun->shadows != LightShadows::None;
         f.shadowStrength = sun->shadowStrength;
     }
@@ -144,12 +152,14 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     for (Light* l : Light::allLights())
         if (l->type == LightType::Point) points.push_back(l);
     std::sort(points.begin(), points.end(), [&](Light* a, Light* b) {
-        return glm::distance(a->transform()->position(), focus) < glm::distance(b->transform()->position(), focus);
+        return glm::distance(a->transform()->position(), focus) <
+               glm::distance(b->transform()->position(), focus);
     });
     for (size_t i = 0; i < points.size() && i < 4; ++i)
-        f.pointLights.push_back({points[i]->transform()->position(),
-                                 Vec3(points[i]->color.r, points[i]->color.g, points[i]->color.b) * points[i]->intensity,
-                                 std::max(points[i]->range, 0.01f)});
+        f.pointLights.push_back(
+            {points[i]->transform()->position(),
+             Vec3(points[i]->color.r, points[i]->color.g, points[i]->color.b) * points[i]->intensity,
+             std::max(points[i]->range, 0.01f)});
 
     stats_.renderersDrawn = 0;
     stats_.particlesDrawn = 0;
@@ -179,8 +189,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         }
 
         std::unordered_map<uint64_t, size_t> opaqueIdx, transIdx, shadowIdx;
-        auto batchFor = [](std::vector<MeshBatch>& list, std::unordered_map<uint64_t, size_t>& idx, const Mesh* mesh,
-                           bool unlit) -> MeshBatch& {
+        auto batchFor = [](std::vector<MeshBatch>& list, std::unordered_map<uint64_t, size_t>& idx,
+                           const Mesh* mesh, bool unlit) -> MeshBatch& {
             uint64_t key = mesh->id() * 2 + (unlit ? 1 : 0);
             auto it = idx.find(key);
             if (it == idx.end()) {
@@ -210,10 +220,12 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
                     batchFor(list, mat->transparent ? transIdx : opaqueIdx, mr->mesh.get(), mat->unlit)
                         .instances.push_back(inst);
                 }
-                if (caster) batchFor(v.shadowCasters, shadowIdx, mr->mesh.get(), false).instances.push_back(inst);
+                if (caster)
+                    batchFor(v.shadowCasters, shadowIdx, mr->mesh.get(), false).instances.push_back(inst);
             } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
                 if (!sr->sharedMesh) continue;
-                if (inView) AppendSkinned(mat->transparent ? v.skinnedTransparent : v.skinnedOpaque, *sr, col, emi);
+                if (inView)
+                    AppendSkinned(mat->transparent ? v.skinnedTransparent : v.skinnedOpaque, *sr, col, emi);
                 if (caster) AppendSkinned(v.skinnedShadowCasters, *sr, col, emi);
             }
             stats_.renderersDrawn += inView;
@@ -232,7 +244,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         for (BlobShadow* s : Registry<BlobShadow>::All()) {
             if (!s->isActiveAndEnabled()) continue;
             float half = s->size * 0.5f;
-            AddQuad(v.blobShadows, s->GroundPoint(), Vec3(half, 0, 0), Vec3(0, 0, half), Vec4(0, 0, 0, s->opacity));
+            AddQuad(v.blobShadows, s->GroundPoint(), Vec3(half, 0, 0), Vec3(0, 0, half),
+                    Vec4(0, 0, 0, s->opacity));
         }
         f.views.push_back(std::move(v));
     }
@@ -249,7 +262,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
 void RenderSystem::Render() {
     UpdateVisibility();
     BuildFrame(frame_);
-    for (auto& [id, c] : contributors_) c(frame_);
+    for (auto& [id, c] : contributors_)
+        c(frame_);
     backend_->Draw(frame_);
     stats_.drawCalls = backend_->lastDrawCalls();
 }

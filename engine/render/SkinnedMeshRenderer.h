@@ -30,6 +30,8 @@ public:
     Bounds bounds() const override;
     // World-space vertices of the current pose, computed at each call.
     const std::vector<MeshVertex>& SkinnedVertices() const;
+    // The vertices of the last SkinnedVertices() or bounds() call, without skinning again.
+    const std::vector<MeshVertex>& lastSkinnedVertices() const { return skinned_; }
 
 private:
     void Skin() const;

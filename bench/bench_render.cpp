@@ -1,0 +1,108 @@
+// Cost of preparing a frame on the CPU with the null backend (visibility, culling, batching,
+// rigid skinning, particles and the UI) for the level the batching target is set for: 20
+// rigs of 16 pieces, 200 boxes and 500 particles, under a sun with shadows and a HUD.
+#include <benchmark/benchmark.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
+#include "engine/ui/UISystem.h"
+
+namespace {
+
+using namespace us;
+
+void BuildLevel(bool skinned) {
+    BuildScope scope;
+    GameObject* cam = GameObject::Create("Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({0, 20, -35});
+    cam->transform()->LookAt(Vec3(0, 0, 0));
+    cam->AddComponent<Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetRotation(math::Euler(50, -30, 0));
+    sun->AddComponent<Light>()->shadows = LightShadows::Hard;
+
+    auto material = std::make_shared<Material>(Color{0.4f, 0.5f, 0.3f, 1});
+    std::vector<std::shared_ptr<Mesh>> pieces;
+    for (int p = 0; p < 16; ++p)
+        pieces.push_back(Mesh::Box({0.1f + 0.02f * float(p), 0.3f, 0.15f}));
+    for (int r = 0; r < 20; ++r) {
+        GameObject* root = GameObject::Create("Rig");
+        root->transform()->SetPosition({float(r % 5) * 4 - 8, 0, float(r / 5) * 4});
+        std::vector<Transform*> bones;
+        std::vector<Mesh::Part> parts;
+        for (int p = 0; p < 16; ++p) {
+            GameObject* bone = GameObject::Create("Bone", root->transform());
+            bone->transform()->SetLocalPosition({0, 0.1f * float(p), 0});
+            bones.push_back(bone->transform());
+            if (skinned) {
+                parts.push_back(
+                    {pieces[size_t(p)].get(), glm::translate(Mat4(1.0f), Vec3(0, 0.1f * float(p), 0)), p});
+            } else {
+                auto* mr = bone->AddComponent<MeshRenderer>();
+                mr->mesh = pieces[size_t(p)];
+                mr->SetSharedMaterial(material);
+            }
+        }
+        if (skinned) {
+            auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+            smr->sharedMesh = Mesh::Merge(parts);
+            smr->SetSharedMaterial(material);
+            smr->SetBones(bones);
+        }
+    }
+    auto box = Mesh::Box();
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = GameObject::Create("Box");
+        go->transform()->SetPosition({float(i % 20) * 3 - 30, 0.5f, float(i / 20) * 3 - 20});
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->mesh = box;
+        mr->SetSharedMaterial(material);
+    }
+    for (int s = 0; s < 5; ++s) {
+        GameObject* go = GameObject::Create("Sparks");
+        go->transform()->SetPosition({float(s) * 5 - 10, 1, 0});
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->main.startLifetime = 1;
+        ps->emission.rateOverTime = 100;  // 100 alive each
+    }
+
+    Canvas* canvas = ui::CreateCanvas("HUD");
+    for (int i = 0; i < 12; ++i)
+        ui::CreateImage("Icon", canvas->transform(),
+                        {{0, 0}, {0, 0}, {0, 0}, {20 + 60.0f * float(i), 20}, {50, 50}});
+    ui::CreateText("Ammo", canvas->transform(), {{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 40}}, "30 / 120",
+                   28);
+    ui::CreateText("Wave", canvas->transform(), {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {300, 40}},
+                   "Wave 3", 28);
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Engine engine;
+    Screen::width = 1280;
+    Screen::height = 720;
+    RenderSystem& render = RenderSystem::Install(engine);
+    UISystem::Install(engine);
+    BuildLevel(state.range(0) != 0);
+    engine.RunFrames(90);  // particles up to their steady count
+    for (auto _ : state)
+        engine.Frame();
+    state.counters["drawCalls"] = render.stats().drawCalls;
+    state.counters["particles"] = render.stats().particlesDrawn;
+}
+BENCHMARK(BM_RenderFrame)->ArgName("skinned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
