@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshGeometry.h"
@@ -29,6 +30,53 @@ struct CompactDel {
 struct LayerSetDel {
     void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
+
+// Height at which the vertical line through (x, z) crosses the triangle, if it does.
+bool CrossingHeight(const float* v, float x, float z, float& y) {
+    float d = (v[5] - v[8]) * (v[0] - v[6]) + (v[6] - v[3]) * (v[2] - v[8]);
+    if (std::fabs(d) < 1e-12f) return false;  // standing on edge
+    float a = ((v[5] - v[8]) * (x - v[6]) + (v[6] - v[3]) * (z - v[8])) / d;
+    float b = ((v[8] - v[2]) * (x - v[6]) + (v[0] - v[6]) * (z - v[8])) / d;
+    float c = 1 - a - b;
+    const float e = -1e-5f;
+    if (a < e || b < e || c < e) return false;
+    y = a * v[1] + b * v[4] + c * v[7];
+    return true;
+}
+
+// Fills a closed convex shape with solid, unwalkable spans from its bottom to its top; the
+// top keeps the area its own triangles gave it (spans ending together merge their areas).
+void FillSolid(rcContext& ctx, const NavMeshGeometry& g, const NavMeshGeometry::Solid& so,
+               const rcConfig& cfg, rcHeightfield& hf) {
+    if (so.bmax[0] < cfg.bmin[0] || so.bmin[0] > cfg.bmax[0] || so.bmax[2] < cfg.bmin[2] ||
+        so.bmin[2] > cfg.bmax[2])
+        return;
+    const float ics = 1.0f / cfg.cs, ich = 1.0f / cfg.ch;
+    int x0 = std::max(0, int(std::floor((so.bmin[0] - cfg.bmin[0]) * ics)));
+    int x1 = std::min(cfg.width - 1, int(std::floor((so.bmax[0] - cfg.bmin[0]) * ics)));
+    int z0 = std::max(0, int(std::floor((so.bmin[2] - cfg.bmin[2]) * ics)));
+    int z1 = std::min(cfg.height - 1, int(std::floor((so.bmax[2] - cfg.bmin[2]) * ics)));
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            float px = cfg.bmin[0] + (float(x) + 0.5f) * cfg.cs;
+            float pz = cfg.bmin[2] + (float(z) + 0.5f) * cfg.cs;
+            float lo = std::numeric_limits<float>::max(), hi = -lo, y;
+            int crossings = 0;
+            // A line crosses a closed convex surface twice (more only on shared edges).
+            for (int t = so.firstTriangle; t < so.firstTriangle + so.triangleCount && crossings < 2; ++t)
+                if (CrossingHeight(&g.verts[size_t(t) * 9], px, pz, y)) {
+                    if (crossings == 0 || std::fabs(y - lo) > 1e-4f) ++crossings;
+                    lo = std::min(lo, y);
+                    hi = std::max(hi, y);
+                }
+            if (hi <= lo) continue;
+            int smin = std::clamp(int(std::floor((lo - cfg.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT);
+            int smax = std::clamp(int(std::ceil((hi - cfg.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT);
+            if (smax > smin)
+                rcAddSpan(&ctx, hf, x, z, (unsigned short)smin, (unsigned short)smax, RC_NULL_AREA,
+                          cfg.walkableClimb);
+        }
+}
 
 // Bakes the layers of one tile; false on a Recast failure.
 bool BakeTile(rcContext& ctx, const NavMeshGeometry& g, const std::vector<int>& tris, const rcConfig& base,
@@ -56,6 +104,8 @@ bool BakeTile(rcContext& ctx, const NavMeshGeometry& g, const std::vector<int>& 
     if (!tris.empty() &&
         !rcRasterizeTriangles(&ctx, verts.data(), areas.data(), int(areas.size()), *solid, cfg.walkableClimb))
         return false;
+    for (const NavMeshGeometry::Solid& so : g.solids)
+        FillSolid(ctx, g, so, cfg, *solid);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
@@ -226,7 +276,11 @@ bool NavMeshBake::Save(const std::string& path) const {
 std::unique_ptr<NavMeshBake> NavMeshBake::Load(const std::string& path, uint64_t hash) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return nullptr;
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    f.seekg(0, std::ios::end);
+    std::vector<uint8_t> b(size_t(std::max<std::streamoff>(0, f.tellg())));
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+    if (!f) return nullptr;
     auto bake = std::make_unique<NavMeshBake>();
     size_t at = 0;
     uint32_t magic = 0, version = 0, count = 0;

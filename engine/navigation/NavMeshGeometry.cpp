@@ -8,12 +8,14 @@
 #include "engine/navigation/NavMeshModifier.h"
 #include "engine/navigation/NavMeshModifierVolume.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace us {
 namespace {
 
 constexpr uint8_t kWalkable = 63;  // Recast's walkable area id
+constexpr float kBig = 1e30f;
 
 // FNV-1a over bytes; floats are hashed after rounding to a millimetre, so tiny numeric noise in
 // transforms does not defeat the cache.
@@ -66,8 +68,17 @@ NavMeshGeometry NavMeshGeometry::Gather(const NavMeshBuildSettings& settings) {
             bool walkable = !(mod && mod->enabled() && mod->notWalkable);
             tris.clear();
             c->AppendTriangles(tris);
+            Solid solid{g.triangleCount(), 0, {kBig, kBig, kBig}, {-kBig, -kBig, -kBig}};
             for (size_t i = 0; i + 2 < tris.size(); i += 3)
                 g.AddTriangle(&tris[i].x, &tris[i + 1].x, &tris[i + 2].x, walkable, settings.agentMaxSlope);
+            if (dynamic_cast<MeshCollider*>(c) || g.triangleCount() == solid.firstTriangle) continue;
+            solid.triangleCount = g.triangleCount() - solid.firstTriangle;
+            for (const Vec3& p : tris)
+                for (int k = 0; k < 3; ++k) {
+                    solid.bmin[k] = std::min(solid.bmin[k], p[k]);
+                    solid.bmax[k] = std::max(solid.bmax[k], p[k]);
+                }
+            g.solids.push_back(solid);
         }
     }
     for (NavMeshModifierVolume* v : FindObjectsOfType<NavMeshModifierVolume>()) {
@@ -116,6 +127,10 @@ uint64_t NavMeshGeometry::Hash(const NavMeshBuildSettings& s) const {
     for (float f : verts)
         h.Float(f);
     h.Bytes(areas.data(), areas.size());
+    for (const Solid& so : solids) {
+        h.Int(so.firstTriangle);
+        h.Int(so.triangleCount);
+    }
     for (const Volume& v : volumes) {
         for (float f : v.xz)
             h.Float(f);

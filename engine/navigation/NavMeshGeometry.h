@@ -19,6 +19,14 @@ struct NavMeshGeometry {
         float ymin, ymax;
     };
     std::vector<Volume> volumes;
+    // Closed convex shapes (boxes, and the bounds of spheres and capsules): their triangles,
+    // as a range of the soup. Recast rasterises surfaces only, so without filling them a box
+    // taller than an agent bakes a floor inside.
+    struct Solid {
+        int firstTriangle, triangleCount;
+        float bmin[3], bmax[3];
+    };
+    std::vector<Solid> solids;
     float bmin[3] = {0, 0, 0};
     float bmax[3] = {0, 0, 0};
 

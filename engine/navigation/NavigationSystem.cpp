@@ -34,6 +34,10 @@ constexpr float kSampleExtents[3] = {2.0f, 4.0f, 2.0f};
 // Boxes in which the nearest point of an island is looked for, growing.
 constexpr float kIslandSearch[] = {2.0f, 8.0f, 32.0f, 128.0f};
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr unsigned char kAgentFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                      DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+// Closer than this to where it should halt, an agent has arrived.
+constexpr float kArrived = 0.01f;
 
 struct MeshDel {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
@@ -264,6 +268,37 @@ struct NavigationSystem::Impl {
             }
         }
     };
+
+    // Moves a point on the mesh at least `r` away from its edges where there is room. The
+    // crowd keeps agents a radius clear of edges, so a goal on an edge is never reached.
+    // `asked` is the point the caller wanted: off the mesh, the way from it leads inwards.
+    void Inset(dtPolyRef& ref, Vec3& pos, float r, Vec3 asked) const {
+        for (int pass = 0; pass < 2; ++pass) {
+            float dist = r, hp[3], hn[3];
+            if (dtStatusFailed(query->findDistanceToWall(ref, &pos.x, r, &filter, &dist, hp, hn)) ||
+                dist >= r)
+                return;
+            Vec3 in = V(hn);
+            if (dist < 1e-3f) {
+                // On the edge itself the wall gives no direction.
+                in = pos - asked;
+                in.y = 0;
+                if (glm::length(in) < 1e-3f) return;
+                in = glm::normalize(in);
+            }
+            Vec3 to = pos + in * (r - dist + 0.01f);
+            dtPolyRef visited[16];
+            int n = 0;
+            float res[3];
+            if (dtStatusFailed(query->moveAlongSurface(ref, &pos.x, &to.x, &filter, res, visited, &n, 16)) ||
+                n == 0)
+                return;
+            ref = visited[n - 1];
+            pos = V(res);
+            float h;
+            if (dtStatusSucceed(query->getPolyHeight(ref, res, &h))) pos.y = h;
+        }
+    }
 
     enum class Reach { None, Full, Partial };
     // Where a path from `startRef` towards `target` should end: the target's spot on the mesh
@@ -521,8 +556,7 @@ void NavigationSystem::EnterCrowd(NavMeshAgent& a) {
     p.collisionQueryRange = a.radius * 12.0f;
     p.pathOptimizationRange = a.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = kAgentFlags;
     p.userData = &a;
     a.crowdIndex_ = impl_->crowd->addAgent(&feet.x, &p);
     if (a.crowdIndex_ < 0) {
@@ -618,6 +652,7 @@ void NavigationSystem::RequestDestination(NavMeshAgent& a) {
     Impl::Reach r = Impl::Reach::None;
     if (ag->state == DT_CROWDAGENT_STATE_WALKING)
         r = impl_->Resolve(ag->corridor.getFirstPoly(), V(ag->npos), a.request_, ref, pos);
+    if (r != Impl::Reach::None) impl_->Inset(ref, pos, a.radius, a.request_);
     if (r == Impl::Reach::None) {
         impl_->crowd->resetMoveTarget(a.crowdIndex_);
         a.hasPath_ = a.pathPending_ = false;
@@ -683,12 +718,21 @@ void NavigationSystem::PrepareAgents(float) {
             limit = 0;
         } else if (!a->pathPending_) {
             float left = a->remainingDistance_ - a->stoppingDistance;
-            if (left <= 0)
+            if (left <= kArrived)
                 limit = 0;
             else if (a->autoBraking)
                 limit = std::min(limit, std::sqrt(2.0f * std::max(a->acceleration, 0.0f) * left));
+            // The crowd scales speed by distance / (2 radius) near the goal, which only ever
+            // approaches it; undo that so the braking above decides alone.
+            float slow = 2.0f * a->radius;
+            if (a->remainingDistance_ < slow) limit *= slow / std::max(a->remainingDistance_, slow * 0.02f);
         }
         dtCrowdAgentParams p = ag->params;
+        // On the last metre or so the avoidance shies from edges the goal lies beside and
+        // halts the agent short of it; collisions still keep agents apart there.
+        bool approach = !a->pathPending_ && a->remainingDistance_ < a->stoppingDistance + 4.0f * a->radius;
+        p.updateFlags = kAgentFlags;
+        if (approach) p.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
         p.radius = a->radius;
         p.height = a->height;
         p.maxAcceleration = std::max(a->acceleration, 0.0f);
