@@ -48,6 +48,8 @@ void ContactEvents::Process(btCollisionDispatcher& dispatcher) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        // Without compound shapes on either side, every point of the manifold is one pair.
+        bool single = !o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound();
         uint64_t lastKey = 0;
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
@@ -60,6 +62,7 @@ void ContactEvents::Process(btCollisionDispatcher& dispatcher) {
             if (key == lastKey) continue;
             lastKey = key;
             current_.push_back({key, c0, c1, trigger, m, true});
+            if (single) break;
         }
     }
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
@@ -89,7 +92,8 @@ void ContactEvents::Process(btCollisionDispatcher& dispatcher) {
             ++j;
         }
     }
-    for (Pair& p : current_) p.manifold = nullptr;  // not valid past this step
+    for (Pair& p : current_)
+        p.manifold = nullptr;  // not valid past this step
     std::swap(previous_, current_);
     Deliver();
 }
@@ -123,21 +127,33 @@ void ContactEvents::Deliver() {
     using Hook = void (Component::*)(Collider&);
     auto both = [](const Event& e, Hook hook) {
         if (Collider* a = e.a.get())
-            ForReceivers(*a, [&](Component& c) { if (Collider* o = e.b.get()) (c.*hook)(*o); });
+            ForReceivers(*a, [&](Component& c) {
+                if (Collider* o = e.b.get()) (c.*hook)(*o);
+            });
         if (Collider* b = e.b.get())
-            ForReceivers(*b, [&](Component& c) { if (Collider* o = e.a.get()) (c.*hook)(*o); });
+            ForReceivers(*b, [&](Component& c) {
+                if (Collider* o = e.a.get()) (c.*hook)(*o);
+            });
     };
     for (const Event& e : events_) {
         if (!e.a.get() || !e.b.get()) continue;
         switch (e.type) {
-            case Type::Enter: both(e, &Component::OnTriggerEnter); break;
-            case Type::Stay: both(e, &Component::OnTriggerStay); break;
-            case Type::Exit: both(e, &Component::OnTriggerExit); break;
+            case Type::Enter:
+                both(e, &Component::OnTriggerEnter);
+                break;
+            case Type::Stay:
+                both(e, &Component::OnTriggerStay);
+                break;
+            case Type::Exit:
+                both(e, &Component::OnTriggerExit);
+                break;
             case Type::CollisionEnter: {
                 const Collision& fromA = collisions_[size_t(e.collisionIndex)];
                 const Collision& fromB = collisions_[size_t(e.collisionIndex) + 1];
-                if (Collider* a = e.a.get()) ForReceivers(*a, [&](Component& c) { c.OnCollisionEnter(fromA); });
-                if (Collider* b = e.b.get()) ForReceivers(*b, [&](Component& c) { c.OnCollisionEnter(fromB); });
+                if (Collider* a = e.a.get())
+                    ForReceivers(*a, [&](Component& c) { c.OnCollisionEnter(fromA); });
+                if (Collider* b = e.b.get())
+                    ForReceivers(*b, [&](Component& c) { c.OnCollisionEnter(fromB); });
                 break;
             }
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -38,8 +39,12 @@ struct LayerFilter final : btOverlapFilterCallback {
     const PhysicsWorld& world;
 };
 
-int LayerOf(const Collider& c) { return c.gameObject()->layer & 31; }
-int GroupOf(int layer) { return int(1u << (layer & 31)); }
+int LayerOf(const Collider& c) {
+    return c.gameObject()->layer & 31;
+}
+int GroupOf(int layer) {
+    return int(1u << (layer & 31));
+}
 
 // Query-side filter shared by rays, sweeps and overlaps: triggers on request, the layer of
 // the actual collider (a body's children may sit on other layers).
@@ -61,7 +66,9 @@ struct QueryFilter {
     }
 };
 
-int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
 
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, QueryFilter f)
@@ -93,8 +100,9 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         Collider* c = filter.Accept(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo));
         if (!c) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         for (Hit& h : hits)
             if (h.collider == c) {
                 if (r.m_hitFraction < h.fraction) h = {float(r.m_hitFraction), FromBt(n), c};
@@ -109,15 +117,19 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
 
 struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
     ClosestSweep(const btVector3& from, const btVector3& to, QueryFilter f, bool solidOnly)
-        : ClosestConvexResultCallback(from, to), filter(f), dir((to - from).normalized()), blockingOnly(solidOnly) {}
+        : ClosestConvexResultCallback(from, to),
+          filter(f),
+          dir((to - from).normalized()),
+          blockingOnly(solidOnly) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         Collider* c = filter.Accept(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
         if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A mover sliding away from a surface it touches is not blocked by it.
         if (blockingOnly && n.dot(dir) > -1e-4f) return m_closestHitFraction;
         collider = c;
@@ -183,22 +195,22 @@ void ApplyLimits(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) 
     c.setAngularUpperLimit(btVector3(MotionHigh(j.angularXMotion, j.highAngularXLimit * r),
                                      MotionHigh(j.angularYMotion, j.angularYLimit * r),
                                      MotionHigh(j.angularZMotion, j.angularZLimit * r)));
-    c.setLinearLowerLimit(btVector3(MotionLow(j.xMotion, -j.linearLimit), MotionLow(j.yMotion, -j.linearLimit),
+    c.setLinearLowerLimit(btVector3(MotionLow(j.xMotion, -j.linearLimit),
+                                    MotionLow(j.yMotion, -j.linearLimit),
                                     MotionLow(j.zMotion, -j.linearLimit)));
-    c.setLinearUpperLimit(btVector3(MotionHigh(j.xMotion, j.linearLimit), MotionHigh(j.yMotion, j.linearLimit),
+    c.setLinearUpperLimit(btVector3(MotionHigh(j.xMotion, j.linearLimit),
+                                    MotionHigh(j.yMotion, j.linearLimit),
                                     MotionHigh(j.zMotion, j.linearLimit)));
 }
 
-int DepthOf(const Transform* t) {
-    int d = 0;
-    for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
-    return d;
+Vec3 AbsScale(const Transform* t) {
+    return glm::abs(t->lossyScale());
 }
 
-Vec3 AbsScale(const Transform* t) { return glm::abs(t->lossyScale()); }
-
 // A mover's capsule stays upright and ignores scale.
-bool IsUpright(const btCollisionObject& o) { return o.getUserIndex() == 3; }
+bool IsUpright(const btCollisionObject& o) {
+    return o.getUserIndex() == 3;
+}
 
 }  // namespace
 
@@ -246,7 +258,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (current == this) current = previous_;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return current; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return current;
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
     gravity_ = g;
@@ -276,14 +290,18 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return !(layerMatrix_[a] & (1u << b));
 }
 
-uint32_t PhysicsWorld::LayerCollisionMask(int layer) const { return layerMatrix_[layer & 31]; }
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+    return layerMatrix_[layer & 31];
+}
 
 bool PhysicsWorld::PairWanted(const btCollisionObject& a, const btCollisionObject& b) const {
     auto moving = [](const btCollisionObject& o) {
         int k = o.getUserIndex();
         return k == kBody || k == kMover || (k == kTrigger && o.getUserIndex3() != 0);
     };
-    auto dynamic = [](const btCollisionObject& o) { return o.getUserIndex() == kBody && !o.isStaticOrKinematicObject(); };
+    auto dynamic = [](const btCollisionObject& o) {
+        return o.getUserIndex() == kBody && !o.isStaticOrKinematicObject();
+    };
     if (a.getUserIndex() == kTrigger || b.getUserIndex() == kTrigger) return moving(a) || moving(b);
     return dynamic(a) || dynamic(b);
 }
@@ -343,6 +361,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb.registered_ = true;
     rb.dirty_ = true;
     bodies_.push_back(&rb);
+    ++linksSerial_;
     bodiesDirty_ = true;
     orderDirty_ = true;
     // Colliders below may now belong to this body rather than to the scenery or a parent.
@@ -354,6 +373,8 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     RemoveBodyFromWorld(rb);
     rb.registered_ = false;
     std::erase(bodies_, &rb);
+    ++linksSerial_;
+    rb.parentBody_ = nullptr;
     for (Collider* c : rb.colliders_) {
         c->body_ = nullptr;
         c->solidInBody_ = false;
@@ -366,14 +387,17 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
         if (c->body_ == &rb) c->body_ = nullptr;
 }
 
-void PhysicsWorld::Readd(Rigidbody& rb) { Refile(rb, true); }
+void PhysicsWorld::Readd(Rigidbody& rb) {
+    Refile(rb, true);
+}
 
 void PhysicsWorld::Refile(Rigidbody& rb, bool modeSwitch) {
     if (!rb.inWorld_) return;
     btRigidBody* b = rb.body_.get();
     world_->removeRigidBody(b);
-    Transform* t = rb.transform();
-    btTransform pose = ToBt(t->position() + t->rotation() * rb.comOffset_, t->rotation());
+    NewPosePass();
+    const WorldPose& w = BodyPose(rb);
+    btTransform pose = ToBt(w.position + w.rotation * rb.comOffset_, w.rotation);
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
     ApplyBodyMode(rb);
@@ -390,8 +414,8 @@ void PhysicsWorld::Refile(Rigidbody& rb, bool modeSwitch) {
     rb.layerSeen_ = layer;
     if (rb.kinematic_ || !rb.useGravity_) b->setGravity(btVector3(0, 0, 0));
     if (rb.kinematic_) b->forceActivationState(DISABLE_DEACTIVATION);
-    rb.lastPos_ = t->position();
-    rb.lastRot_ = t->rotation();
+    rb.lastPos_ = w.position;
+    rb.lastRot_ = w.rotation;
 }
 
 void PhysicsWorld::Add(ConfigurableJoint& j) {
@@ -477,7 +501,8 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
     Transform* t = c.transform();
     c.lastPos_ = t->position();
     c.lastRot_ = t->rotation();
-    o.setWorldTransform(kind == kMover ? ToBt(c.lastPos_ + c.center, math::Identity()) : ToBt(c.WorldCenter(), c.lastRot_));
+    o.setWorldTransform(kind == kMover ? ToBt(c.lastPos_ + c.center, math::Identity())
+                                       : ToBt(c.WorldCenter(), c.lastRot_));
     if (kind == kStatic) {
         o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         o.forceActivationState(ISLAND_SLEEPING);
@@ -500,7 +525,8 @@ void PhysicsWorld::BuildBody(Rigidbody& rb) {
     Vec3 com = p;
     if (!rb.colliders_.empty()) {
         com = Vec3(0);
-        for (Collider* c : rb.colliders_) com += c->WorldCenter();
+        for (Collider* c : rb.colliders_)
+            com += c->WorldCenter();
         com /= float(rb.colliders_.size());
     }
     rb.comOffset_ = glm::inverse(r) * (com - p);
@@ -519,7 +545,8 @@ void PhysicsWorld::BuildBody(Rigidbody& rb) {
         btTransform inv = frame.inverse();
         for (size_t i = 0; i < rb.colliders_.size(); ++i) {
             Collider* c = rb.colliders_[i];
-            rb.compound_->addChildShape(inv * ToBt(c->WorldCenter(), c->transform()->rotation()), c->shape_.get());
+            rb.compound_->addChildShape(inv * ToBt(c->WorldCenter(), c->transform()->rotation()),
+                                        c->shape_.get());
             c->childIndex_ = int(i);
         }
         shape = rb.compound_.get();
@@ -537,16 +564,19 @@ void PhysicsWorld::BuildBody(Rigidbody& rb) {
     b.setWorldTransform(frame);
     b.setInterpolationWorldTransform(frame);
     ApplyBodyMode(rb);
-    rb.lastPos_ = p;
-    rb.lastRot_ = r;
-    rb.depth_ = DepthOf(t);
+    NewPosePass();
+    const WorldPose& w = BodyPose(rb);
+    rb.lastPos_ = w.position;
+    rb.lastRot_ = w.rotation;
+    rb.depth_ = w.depth;
     orderDirty_ = true;
     AddBodyToWorld(rb);
 }
 
 void PhysicsWorld::ApplyBodyMode(Rigidbody& rb) {
     btRigidBody& b = *rb.body_;
-    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (rb.kinematic_) {
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.setMassProps(0, btVector3(0, 0, 0));
@@ -618,14 +648,16 @@ void PhysicsWorld::BuildJoint(ConfigurableJoint& j) {
     Vec3 anchorWorld = ta->TransformPoint(j.anchor);
     Vec3 x = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : Vec3(1, 0, 0);
     Vec3 y = j.secondaryAxis - x * glm::dot(j.secondaryAxis, x);
-    y = glm::length(y) > 1e-6f ? glm::normalize(y) : glm::normalize(glm::cross(x, Vec3(0, 0, 1)) + Vec3(0, 1e-3f, 0));
+    y = glm::length(y) > 1e-6f ? glm::normalize(y)
+                               : glm::normalize(glm::cross(x, Vec3(0, 0, 1)) + Vec3(0, 1e-3f, 0));
     Vec3 z = glm::cross(x, y);
     glm::mat3 basis(x, y, z);
     Quat jointRot = ta->rotation() * glm::quat_cast(basis);
     btTransform jointWorld = ToBt(anchorWorld, jointRot);
 
     Vec3 anchorB = anchorWorld;
-    if (!j.autoConfigureConnectedAnchor) anchorB = b ? b->transform()->TransformPoint(j.connectedAnchor) : j.connectedAnchor;
+    if (!j.autoConfigureConnectedAnchor)
+        anchorB = b ? b->transform()->TransformPoint(j.connectedAnchor) : j.connectedAnchor;
     btTransform jointWorldB = ToBt(anchorB, jointRot);
 
     btTransform frameA = a->body_->getWorldTransform().inverse() * jointWorld;
@@ -695,12 +727,17 @@ void PhysicsWorld::SyncFromTransforms() {
             c->object_->setWorldTransform(ToBt(p + r * (AbsScale(t) * c->center), r));
         world_->updateSingleAabb(c->object_.get());
     }
+    NewPosePass();
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_) continue;
         if ((rb->gameObject()->layer & 31) != rb->layerSeen_) Refile(*rb, false);
-        Transform* t = rb->transform();
-        Vec3 p = t->position();
-        Quat r = t->rotation();
+        const WorldPose& w = BodyPose(*rb);
+        if (w.depth != rb->depth_) {
+            rb->depth_ = w.depth;
+            orderDirty_ = true;
+        }
+        Vec3 p = w.position;
+        Quat r = w.rotation;
         btRigidBody& b = *rb->body_;
         if (rb->kinematic_) {
             // Bullet derives the kinematic velocity from the previous pose to this one.
@@ -719,39 +756,65 @@ void PhysicsWorld::SyncFromTransforms() {
 }
 
 void PhysicsWorld::WriteBack() {
-    bool reorder = orderDirty_;
-    for (Rigidbody* rb : bodies_) {
-        int d = DepthOf(rb->transform());
-        if (d != rb->depth_) {
-            rb->depth_ = d;
-            reorder = true;
-        }
-    }
-    if (reorder) {
-        std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* x, const Rigidbody* y) { return x->depth_ < y->depth_; });
+    // Parents before children: a child's new local pose is taken against its parent's new one.
+    // Depths are those Sync found this step.
+    if (orderDirty_) {
+        std::stable_sort(bodies_.begin(), bodies_.end(),
+                         [](const Rigidbody* x, const Rigidbody* y) { return x->depth_ < y->depth_; });
         orderDirty_ = false;
     }
+    NewPosePass();
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_ || rb->kinematic_) continue;
         btRigidBody& b = *rb->body_;
         if (!b.isActive()) continue;
         btVector3 w = b.getAngularVelocity();
         float len = w.length();
-        if (len > rb->maxAngularVelocity_ && len > 0) b.setAngularVelocity(w * (rb->maxAngularVelocity_ / len));
+        if (len > rb->maxAngularVelocity_ && len > 0)
+            b.setAngularVelocity(w * (rb->maxAngularVelocity_ / len));
         const btTransform& f = b.getWorldTransform();
         Quat r = FromBt(f.getRotation());
         Vec3 p = FromBt(f.getOrigin()) - r * rb->comOffset_;
         Transform* t = rb->transform();
-        t->SetPositionAndRotation(p, r);
-        rb->lastPos_ = t->position();
-        rb->lastRot_ = t->rotation();
+        WorldPose parent = ParentPose(*rb);
+        if (std::abs(glm::determinant(parent.linear)) > 1e-12f) {
+            t->SetLocalPosition(glm::inverse(parent.linear) * (p - parent.position));
+            t->SetLocalRotation(glm::inverse(parent.rotation) * r);
+        } else {
+            t->SetPositionAndRotation(p, r);
+        }
+        rb->poseSerial_ = 0;
+        const WorldPose& written = BodyPose(*rb);
+        rb->lastPos_ = written.position;
+        rb->lastRot_ = written.rotation;
     }
+}
+
+const WorldPose& PhysicsWorld::BodyPose(Rigidbody& rb) {
+    if (rb.poseSerial_ != poseSerial_) {
+        rb.pose_ = ComposePose(ParentPose(rb), *rb.transform());
+        rb.poseSerial_ = poseSerial_;
+    }
+    return rb.pose_;
+}
+
+WorldPose PhysicsWorld::ParentPose(Rigidbody& rb) {
+    const Transform* parent = rb.transform()->parent();
+    if (!parent) return WorldPose{};
+    if (parent != rb.parentSeen_ || rb.linksSeen_ != linksSerial_) {
+        rb.parentSeen_ = parent;
+        rb.linksSeen_ = linksSerial_;
+        Rigidbody* above = parent->gameObject()->GetComponent<Rigidbody>();
+        rb.parentBody_ = above && above->registered_ && above != &rb ? above : nullptr;
+    }
+    return rb.parentBody_ ? BodyPose(*rb.parentBody_) : WorldPoseOf(*parent);
 }
 
 void PhysicsWorld::CheckJointBreaks() {
     std::vector<std::pair<Ref<ConfigurableJoint>, float>> broken;
     for (ConfigurableJoint* j : joints_) {
-        if (!j->constraint_) continue;
+        constexpr float kNever = std::numeric_limits<float>::infinity();
+        if (!j->constraint_ || (j->breakForce == kNever && j->breakTorque == kNever)) continue;
         Vec3 f = j->currentForce();
         Vec3 tq = j->currentTorque();
         float fl = glm::length(f), tl = glm::length(tq);
@@ -774,18 +837,21 @@ void PhysicsWorld::FixedStep(float dt) {
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
     CheckJointBreaks();
-    for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->Fall(dt, gravity_);
+    for (size_t i = 0; i < movers_.size(); ++i)
+        movers_[i]->Fall(dt, gravity_);
     contacts_->Process(*dispatcher_);
 }
 
 void PhysicsWorld::EndFrame() {
     float dt = Time::deltaTime();
-    for (CharacterMover* m : movers_) m->EndFrame(dt);
+    for (CharacterMover* m : movers_)
+        m->EndFrame(dt);
 }
 
 // ---- queries ----
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int mask, bool triggers, RaycastHit* hit) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int mask, bool triggers,
+                           RaycastHit* hit) {
     float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0)) return false;
     Flush();
@@ -815,7 +881,8 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, in
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     AllRays cb({mask, triggers});
     world_->rayTest(from, to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRays::Hit& a, const AllRays::Hit& b) { return a.fraction < b.fraction; });
+    std::sort(cb.hits.begin(), cb.hits.end(),
+              [](const AllRays::Hit& a, const AllRays::Hit& b) { return a.fraction < b.fraction; });
     for (const AllRays::Hit& h : cb.hits) {
         RaycastHit r;
         r.distance = h.fraction * dist;
@@ -826,8 +893,8 @@ void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, in
     }
 }
 
-void PhysicsWorld::OverlapSphere(Vec3 center, float radius, int mask, bool triggers, std::vector<Collider*>& out,
-                                 bool firstOnly) {
+void PhysicsWorld::OverlapSphere(Vec3 center, float radius, int mask, bool triggers,
+                                 std::vector<Collider*>& out, bool firstOnly) {
     if (!(radius >= 0)) return;
     Flush();
     btSphereShape sphere(std::max(radius, 1e-4f));
@@ -838,8 +905,8 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, int mask, bool trigg
     world_->contactTest(&probe, cb);
 }
 
-bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, int mask, bool triggers,
-                              RaycastHit* hit) {
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, int mask,
+                              bool triggers, RaycastHit* hit) {
     float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0) || !(radius > 0)) return false;
     Flush();

@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/WorldPose.h"
 
 class btCollisionObject;
 class btConvexShape;
@@ -129,6 +130,11 @@ private:
     void CheckJointBreaks();
     void RefileAll();
     Rigidbody* FindBodyFor(const Collider& c) const;
+    // World pose of a body's transform in the current pass, and of its parent.
+    const WorldPose& BodyPose(Rigidbody& rb);
+    WorldPose ParentPose(Rigidbody& rb);
+    // Poses read before this call are stale (transforms may have changed since).
+    void NewPosePass() { ++poseSerial_; }
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -149,6 +155,9 @@ private:
     bool jointsDirty_ = false;
     bool orderDirty_ = false;
     bool refile_ = false;
+    uint32_t poseSerial_ = 1;
+    // Changes whenever a body comes or goes, so cached parent links are looked up again.
+    uint32_t linksSerial_ = 1;
     PhysicsWorld* previous_ = nullptr;
 };
 

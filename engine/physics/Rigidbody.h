@@ -2,10 +2,13 @@
 // A simulated body: the colliders on its object and below it (down to the next body) make
 // its shape. Dynamic bodies move their object; kinematic bodies follow it every physics step.
 // Setters work before Awake (designer values) and at run time alike.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/WorldPose.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -92,6 +95,16 @@ private:
     int layerSeen_ = 0;
     Vec3 lastPos_{0, 0, 0};
     Quat lastRot_{1, 0, 0, 0};
+
+    // World pose of the transform, kept for one pass over the bodies so that a bone's pose is
+    // composed from its parent bone's instead of walking the hierarchy again.
+    WorldPose pose_;
+    uint32_t poseSerial_ = 0;
+    // The body on the parent transform, if any; re-resolved when the parent or the set of
+    // bodies changes.
+    Rigidbody* parentBody_ = nullptr;
+    const Transform* parentSeen_ = nullptr;
+    uint32_t linksSeen_ = 0;
 };
 
 }  // namespace us
