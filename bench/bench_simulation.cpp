@@ -430,8 +430,8 @@ public:
         return true;
     }
 
-    // Where the living parts are to be at the next step (copied from the animated rigs).
-    std::vector<btTransform>& livingTargets() { return targets_; }
+    // Where the living parts are to be at the next step, as animation gives them.
+    std::vector<BonePose>& livingTargets() { return targets_; }
 
     void Move(Vec3 d) {
         float len = glm::length(d);
@@ -443,7 +443,7 @@ public:
 
     void Step() {
         for (size_t i = 0; i < living_.size() && i < targets_.size(); ++i)
-            living_[i].body->setWorldTransform(targets_[i]);
+            living_[i].body->setWorldTransform(ToBt(targets_[i].position, targets_[i].rotation));
         world_.stepSimulation(kFixedStep, 0, kFixedStep);
         poses_.clear();
         for (Doll& d : dolls_)
@@ -452,7 +452,11 @@ public:
                 if (b.isStaticOrKinematicObject() || !b.isActive()) continue;
                 btVector3 w = b.getAngularVelocity();
                 if (w.length() > 7) b.setAngularVelocity(w * (7 / w.length()));
-                poses_.push_back(b.getWorldTransform());
+                // Read back in the game's own terms, as the wrapper does.
+                const btTransform& f = b.getWorldTransform();
+                btQuaternion q = f.getRotation();
+                const btVector3& o = f.getOrigin();
+                poses_.push_back({Vec3(o.x(), o.y(), o.z()), Quat(q.w(), q.x(), q.y(), q.z())});
             }
         Ground();
     }
@@ -481,8 +485,8 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> statics_;
     std::vector<Part> living_;
     std::vector<Doll> dolls_;
-    std::vector<btTransform> targets_;
-    std::vector<btTransform> poses_;
+    std::vector<BonePose> targets_;
+    std::vector<BonePose> poses_;
     std::unique_ptr<btCapsuleShape> moverShape_, sweepShape_;
     std::unique_ptr<btCollisionObject> mover_;
     Vec3 moverAt_{0, 0, 0};
@@ -617,12 +621,12 @@ void BM_SimulationFrame(benchmark::State& state) {
         double game = Micros(t1 - t0);
 
         // Bullet alone, fed the same animated poses (copied outside the clock).
-        std::vector<btTransform>& targets = raw.livingTargets();
+        std::vector<BonePose>& targets = raw.livingTargets();
         targets.clear();
         for (Rig& r : living)
             for (int b = 0; b < kBones; ++b) {
                 Transform* t = r.bones[size_t(b)];
-                targets.push_back(ToBt(t->position() + t->rotation() * kPieces[b].centre, t->rotation()));
+                targets.push_back({t->position() + t->rotation() * kPieces[b].centre, t->rotation()});
             }
         Clock::time_point r0 = Clock::now();
         for (int k = 0; k < ragdolls; ++k) {
