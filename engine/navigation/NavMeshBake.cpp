@@ -18,7 +18,7 @@ namespace us {
 namespace {
 
 constexpr uint32_t kMagic = 0x564e5355;  // "USNV"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr int kMaxLayers = 32;
 
 struct HeightfieldDel {
@@ -129,7 +129,7 @@ bool BakeTile(rcContext& ctx, const NavMeshGeometry& g, const std::vector<int>& 
     if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset))
         return false;
 
-    nav::RawCompressor comp;
+    nav::RunLengthCompressor comp;
     for (int i = 0; i < std::min(lset->nlayers, kMaxLayers); ++i) {
         const rcHeightfieldLayer& layer = lset->layers[i];
         dtTileCacheLayerHeader header{};
@@ -257,6 +257,11 @@ bool NavMeshBake::Save(const std::string& path) const {
         Put(b, uint32_t(l.data.size()));
         b.insert(b.end(), l.data.begin(), l.data.end());
     }
+    Put(b, uint32_t(meshTiles.size()));
+    for (const auto& t : meshTiles) {
+        Put(b, uint32_t(t.size()));
+        b.insert(b.end(), t.begin(), t.end());
+    }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string tmp = path + ".tmp";
@@ -297,6 +302,14 @@ std::unique_ptr<NavMeshBake> NavMeshBake::Load(const std::string& path, uint64_t
         l.data.assign(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + size));
         at += size;
         bake->layers.push_back(std::move(l));
+    }
+    ok = ok && Get(b, at, count);
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        uint32_t size = 0;
+        ok = Get(b, at, size) && size <= b.size() - at && size > 0;
+        if (!ok) break;
+        bake->meshTiles.emplace_back(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + size));
+        at += size;
     }
     if (!ok || at != b.size()) {
         Log::Warning("Navigation cache damaged, baking again: " + path);

@@ -26,6 +26,8 @@ struct NavMeshBake {
         std::vector<uint8_t> data;
     };
     std::vector<Layer> layers;
+    // Detour's tiles as the layers first made them, so a load skips making them again.
+    std::vector<std::vector<uint8_t>> meshTiles;
 
     // Voxelises the geometry tile by tile. Null when it holds nothing walkable.
     static std::unique_ptr<NavMeshBake> Build(const NavMeshGeometry& geometry,

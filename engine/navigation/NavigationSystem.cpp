@@ -85,7 +85,7 @@ bool Pending(unsigned char state) {
 }  // namespace
 
 struct NavigationSystem::Impl {
-    nav::RawCompressor compressor;
+    nav::RunLengthCompressor compressor;
     dtTileCacheAlloc alloc;
     nav::WalkableFlags process;
     std::unique_ptr<dtTileCache, CacheDel> cache;
@@ -119,7 +119,14 @@ struct NavigationSystem::Impl {
         islandCount = 0;
     }
 
+    // Makes the mesh, its queries and crowd from a bake; on failure leaves none.
     bool Create(const NavMeshBake& b) {
+        if (Make(b)) return true;
+        Free();
+        return false;
+    }
+
+    bool Make(const NavMeshBake& b) {
         Free();
         const NavMeshBuildSettings& s = b.settings;
         dtTileCacheParams tcp{};
@@ -158,10 +165,21 @@ struct NavigationSystem::Impl {
             }
             tiles.emplace_back(l.tx, l.tz);
         }
-        std::sort(tiles.begin(), tiles.end());
-        tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
-        for (auto [x, z] : tiles)
-            if (dtStatusFailed(cache->buildNavMeshTilesAt(x, z, mesh.get()))) return false;
+        if (!b.meshTiles.empty()) {
+            for (const auto& t : b.meshTiles) {
+                auto* data = static_cast<unsigned char*>(dtAlloc(t.size(), DT_ALLOC_PERM));
+                std::copy(t.begin(), t.end(), data);
+                if (dtStatusFailed(mesh->addTile(data, int(t.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+                    dtFree(data);
+                    return false;
+                }
+            }
+        } else {
+            std::sort(tiles.begin(), tiles.end());
+            tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
+            for (auto [x, z] : tiles)
+                if (dtStatusFailed(cache->buildNavMeshTilesAt(x, z, mesh.get()))) return false;
+        }
 
         query.reset(dtAllocNavMeshQuery());
         if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return false;
@@ -186,6 +204,16 @@ struct NavigationSystem::Impl {
         for (int i = 0; i < m->getMaxTiles(); ++i)
             if (const dtMeshTile* t = m->getTile(i); t && t->header) n += t->header->polyCount;
         return n;
+    }
+
+    // The tiles as made now, for the cache.
+    std::vector<std::vector<uint8_t>> MeshTiles() const {
+        std::vector<std::vector<uint8_t>> out;
+        const dtNavMesh* m = mesh.get();
+        for (int i = 0; i < m->getMaxTiles(); ++i)
+            if (const dtMeshTile* t = m->getTile(i); t && t->header && t->data)
+                out.emplace_back(t->data, t->data + t->dataSize);
+        return out;
     }
 
     void ComputeIslands() {
@@ -419,25 +447,30 @@ bool NavigationSystem::Build() {
     std::string file = dir.empty() ? std::string() : dir + "/" + name;
 
     std::unique_ptr<NavMeshBake> bake;
-    if (impl_->bake && impl_->bake->hash == hash) {
+    if (useCache && impl_->bake && impl_->bake->hash == hash) {
         bake = std::move(impl_->bake);
         report_.fromCache = true;
     } else if (!file.empty()) {
         bake = NavMeshBake::Load(file, hash);
         report_.fromCache = bake != nullptr;
     }
-    if (!bake && geometry.triangleCount() > 0) {
-        bake = NavMeshBake::Build(geometry, settings, hash);
-        if (bake && !file.empty()) bake->Save(file);
-    }
+    if (!bake && geometry.triangleCount() > 0) bake = NavMeshBake::Build(geometry, settings, hash);
 
     Clear();
-    if (!bake || bake->layers.empty() || !impl_->Create(*bake)) {
+    if (bake && report_.fromCache && !impl_->Create(*bake)) {
+        Log::Warning("Navigation cache unusable, baking again: " + file);
+        report_.fromCache = false;
+        bake = NavMeshBake::Build(geometry, settings, hash);
+    }
+    if (!bake || bake->layers.empty() || (!impl_->mesh && !impl_->Create(*bake))) {
         impl_->Free();
-        impl_->bake = std::move(bake);
         Log::Warning(geometry.triangleCount() == 0 ? "Navigation mesh not built: no static geometry"
                                                    : "Navigation mesh not built: nothing walkable");
         return false;
+    }
+    if (bake->meshTiles.empty()) {
+        bake->meshTiles = impl_->MeshTiles();
+        if (!file.empty()) bake->Save(file);
     }
     report_.ok = true;
     report_.layers = int(bake->layers.size());

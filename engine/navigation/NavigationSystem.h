@@ -42,6 +42,7 @@ public:
     // ($XDG_CACHE_HOME or ~/.cache)/undead-sweep/navmesh; under tests (UNDEAD_SWEEP_TEST set)
     // nothing is written unless a folder is given.
     std::string cacheDirectory;
+    // Off: every build bakes, from memory as from disk.
     bool useCache = true;
 
     void SceneLoaded(Scene& scene) override;

@@ -15,21 +15,36 @@ inline constexpr unsigned char kWalkableArea = 63;
 // Recast seldom makes more layers per tile than this on game levels.
 inline constexpr int kLayersPerTile = 4;
 
-// Layers are kept as they are: they are small, and loading should cost nothing but a copy.
-struct RawCompressor final : dtTileCacheCompressor {
-    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+// Run-length coding of layers: heights and areas come in long runs, and decoding must be
+// cheap, since tiles are decoded again whenever an obstacle re-bakes them. Pairs of (run
+// length 1..255, byte).
+struct RunLengthCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize * 2; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override {
-        if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-        std::memcpy(compressed, buffer, size_t(bufferSize));
-        *compressedSize = bufferSize;
+        int out = 0;
+        for (int i = 0; i < bufferSize;) {
+            int run = 1;
+            while (i + run < bufferSize && run < 255 && buffer[i + run] == buffer[i])
+                ++run;
+            if (out + 2 > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+            compressed[out++] = (unsigned char)run;
+            compressed[out++] = buffer[i];
+            i += run;
+        }
+        *compressedSize = out;
         return DT_SUCCESS;
     }
     dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
                         const int maxBufferSize, int* bufferSize) override {
-        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-        std::memcpy(buffer, compressed, size_t(compressedSize));
-        *bufferSize = compressedSize;
+        int out = 0;
+        for (int i = 0; i + 1 < compressedSize; i += 2) {
+            int run = compressed[i];
+            if (out + run > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+            std::memset(buffer + out, compressed[i + 1], size_t(run));
+            out += run;
+        }
+        *bufferSize = out;
         return DT_SUCCESS;
     }
 };
