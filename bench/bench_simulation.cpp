@@ -1,7 +1,8 @@
 // Per-frame cost of a level's simulation at 60 frames per second, built as the game builds it:
 // a ground with 100 static boxes, 10 living rigs whose 16 kinematic parts follow their
 // animation, ragdolls of 16 jointed parts dying in turn (falling, settling, going to sleep),
-// a capsule mover walking among the boxes, and 20 animators. In the same run, frame by frame,
+// a capsule mover walking among the boxes, 10 navigation agents (the living rigs, chasing the
+// mover and re-pathed every 0.5 s), and 20 animators. In the same run, frame by frame,
 // the same physics scene is stepped through Bullet directly, so the wrapper's cost reads as a
 // ratio. Counters are medians over frames, in microseconds; ratios are of those medians.
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -16,6 +17,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/navigation/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/ConfigurableJoint.h"
@@ -495,31 +497,31 @@ private:
 // ---- phase timing inside the engine's frame ----
 
 struct PhaseTimes {
-    Clock::time_point mark;
+    Clock::time_point marks[4];
     double physics = 0;
+    double navigation = 0;
     double animation = 0;
 };
 
-// Added before and after the timed systems: the frame calls every system's FixedStep, then
-// later every system's Animate, in the order they were added.
-class PhaseOpen final : public EngineSystem {
+// Placed between the timed systems: the frame calls every system's FixedStep, then later
+// every system's Animate, in the order they were added (physics steps; navigation and
+// animation animate).
+class PhaseMark final : public EngineSystem {
 public:
-    explicit PhaseOpen(PhaseTimes& t) : times_(t) {}
-    void FixedStep(float) override { times_.mark = Clock::now(); }
-    void Animate(float) override { times_.mark = Clock::now(); }
+    PhaseMark(PhaseTimes& t, int index) : times_(t), index_(index) {}
+    void FixedStep(float) override {
+        times_.marks[index_] = Clock::now();
+        if (index_ == 1) times_.physics += Micros(times_.marks[1] - times_.marks[0]);
+    }
+    void Animate(float) override {
+        times_.marks[index_] = Clock::now();
+        if (index_ == 2) times_.navigation += Micros(times_.marks[2] - times_.marks[1]);
+        if (index_ == 3) times_.animation += Micros(times_.marks[3] - times_.marks[2]);
+    }
 
 private:
     PhaseTimes& times_;
-};
-
-class PhaseClose final : public EngineSystem {
-public:
-    explicit PhaseClose(PhaseTimes& t) : times_(t) {}
-    void FixedStep(float) override { times_.physics += Micros(Clock::now() - times_.mark); }
-    void Animate(float) override { times_.animation += Micros(Clock::now() - times_.mark); }
-
-private:
-    PhaseTimes& times_;
+    int index_;
 };
 
 Vec3 DeathImpulse(int doll, int cycle) {
@@ -532,14 +534,18 @@ void BM_SimulationFrame(benchmark::State& state) {
     const int ragdolls = int(state.range(0));
     Engine engine;
     PhaseTimes times;
-    engine.AddSystem<PhaseOpen>(times);
+    engine.AddSystem<PhaseMark>(times, 0);
     Physics::Install(engine);
-    // Navigation: 10 agents re-pathed every 0.5 s join the scene here, once the module exists.
+    engine.AddSystem<PhaseMark>(times, 1);
+    NavigationSystem& nav = NavMesh::Install(engine);
+    nav.useCache = false;
+    engine.AddSystem<PhaseMark>(times, 2);
     AnimationSystem::Install(engine);
-    engine.AddSystem<PhaseClose>(times);
+    engine.AddSystem<PhaseMark>(times, 3);
 
     RawScene raw;
     std::vector<Rig> living, dolls, display;
+    std::vector<NavMeshAgent*> agents;
     CharacterMover* mover = nullptr;
     {
         BuildScope scope;
@@ -557,6 +563,12 @@ void BM_SimulationFrame(benchmark::State& state) {
         for (int k = 0; k < 10; ++k) {
             living.push_back(BuildRig("Zombie", LivingSpot(k), true, false));
             Animate(living.back(), controller, 0.37f * float(k));
+            // The agent moves a living zombie; its animation only poses the bones.
+            living.back().root->GetComponent<Animator>()->applyRootMotion = false;
+            auto* agent = living.back().root->AddComponent<NavMeshAgent>();
+            agent->speed = 1.5f;
+            agent->angularSpeed = 180;
+            agents.push_back(agent);
             raw.AddLiving(LivingSpot(k));
         }
         for (int k = 0; k < 10; ++k) {
@@ -574,8 +586,10 @@ void BM_SimulationFrame(benchmark::State& state) {
         mover = player->AddComponent<CharacterMover>();
         raw.AddMover(Vec3(kMoverCircle, 0.05f, 0));
     }
+    nav.Build();
+    const double navBuild = nav.lastBuild().milliseconds;
 
-    std::vector<double> physics, animation, total, bullet;
+    std::vector<double> physics, navigation, animation, total, bullet;
     std::vector<float> deathTime(size_t(ragdolls), -1), rawDeathTime(size_t(ragdolls), -1);
     // Deaths whose outcome is known (asleep, or still awake at the deadline), and how many slept.
     int deaths = 0, rawDeaths = 0, asleep = 0, rawAsleep = 0;
@@ -613,12 +627,16 @@ void BM_SimulationFrame(benchmark::State& state) {
             }
         }
         mover->Move(move);
+        Clock::time_point tn = Clock::now();
+        // Zombies chase the player, each asking for a new path every half second.
+        for (size_t k = 0; k < agents.size(); ++k)
+            if ((frame + int(k) * 3) % 30 == 0) agents[k]->SetDestination(at);
         Clock::time_point t1 = Clock::now();
         int stepsBefore = engine.physicsStepCount();
         engine.Frame();
         Clock::time_point t2 = Clock::now();
         int steps = engine.physicsStepCount() - stepsBefore;
-        double game = Micros(t1 - t0);
+        double game = Micros(tn - t0), repath = Micros(t1 - tn);
 
         // Bullet alone, fed the same animated poses (copied outside the clock).
         std::vector<BonePose>& targets = raw.livingTargets();
@@ -645,8 +663,9 @@ void BM_SimulationFrame(benchmark::State& state) {
 
         if (record) {
             physics.push_back(game + times.physics);
+            navigation.push_back(repath + times.navigation);
             animation.push_back(times.animation);
-            total.push_back(game + Micros(t2 - t1));
+            total.push_back(game + repath + Micros(t2 - t1));
             bullet.push_back(Micros(r1 - r0));
         }
 
@@ -680,7 +699,9 @@ void BM_SimulationFrame(benchmark::State& state) {
 
     double p = Median(physics), b = Median(bullet);
     state.counters["physics_us"] = p;
+    state.counters["navigation_us"] = Median(navigation);
     state.counters["animation_us"] = Median(animation);
+    state.counters["navmesh_bake_ms"] = navBuild;
     state.counters["total_us"] = Median(total);
     state.counters["bullet_us"] = b;
     state.counters["wrapper_ratio"] = b > 0 ? p / b : 0;
