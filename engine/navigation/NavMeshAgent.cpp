@@ -22,10 +22,11 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::SetDestination(Vec3 target) {
-    NavigationSystem* s = NavigationSystem::Current();
-    if (!s || !registered_) return false;
+    // Remembered while disabled too: the agent heads there once it is enabled.
     request_ = target;
     wantsPath_ = true;
+    NavigationSystem* s = NavigationSystem::Current();
+    if (!s || !registered_) return false;
     s->RequestDestination(*this);
     return pathStatus_ != NavMeshPathStatus::PathInvalid && crowdIndex_ >= 0;
 }

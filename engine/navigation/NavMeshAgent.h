@@ -39,7 +39,8 @@ public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
-    // Asks for a path to the point; false when the agent is off the mesh or disabled. The
+    // Asks for a path to the point; false when the agent is off the mesh or disabled (it
+    // then heads there once enabled on the mesh). The
     // point is moved to the nearest reachable spot on the mesh when needed (`destination`
     // tells which), and the path status says whether it had to be.
     bool SetDestination(Vec3 target);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -80,6 +81,22 @@ double MsSince(std::chrono::steady_clock::time_point t0) {
 bool Pending(unsigned char state) {
     return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+// Keeps the newest bakes; a level edited often would otherwise leave one file per edit.
+void PruneCache(const std::string& dir) {
+    constexpr size_t kKeep = 32;
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("navmesh-", 0) == 0 && e.path().extension() == ".bin")
+            files.emplace_back(e.last_write_time(ec), e.path());
+    }
+    if (files.size() <= kKeep) return;
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = kKeep; i < files.size(); ++i)
+        std::filesystem::remove(files[i].second, ec);
 }
 
 }  // namespace
@@ -464,13 +481,16 @@ bool NavigationSystem::Build() {
     }
     if (!bake || bake->layers.empty() || (!impl_->mesh && !impl_->Create(*bake))) {
         impl_->Free();
-        Log::Warning(geometry.triangleCount() == 0 ? "Navigation mesh not built: no static geometry"
-                                                   : "Navigation mesh not built: nothing walkable");
+        // Menus and other flat scenes have no scenery: not worth a warning.
+        if (geometry.triangleCount() == 0)
+            Log::Info("Navigation mesh: none, the scene has no static geometry");
+        else
+            Log::Warning("Navigation mesh not built: nothing walkable");
         return false;
     }
     if (bake->meshTiles.empty()) {
         bake->meshTiles = impl_->MeshTiles();
-        if (!file.empty()) bake->Save(file);
+        if (!file.empty() && bake->Save(file)) PruneCache(dir);
     }
     report_.ok = true;
     report_.layers = int(bake->layers.size());

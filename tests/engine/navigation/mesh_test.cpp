@@ -93,11 +93,52 @@ TEST_F(MeshTest, DamagedCacheFileIsBakedAgainWithAWarning) {
     EXPECT_TRUE(third.lastBuild().fromCache);
 }
 
+TEST_F(MeshTest, SceneLoadsBakeTheirMeshAndComingBackSkipsTheBake) {
+    SceneManager::ClearBuild();
+    SceneManager::AddToBuild("menu", [](Scene&) {});
+    SceneManager::AddToBuild("map1", [this](Scene&) {
+        Ground();
+        Wall(Vec3(0, 0, 0), Vec3(12, 2, 0.5f));
+        Agent(Vec3(0, 0, -5))->SetDestination(Vec3(0, 0, 5));
+    });
+    LogCapture log;
+    SceneManager::LoadScene("map1");
+    engine.Frame();
+    EXPECT_TRUE(nav.hasMesh());
+    EXPECT_FALSE(nav.lastBuild().fromCache);
+    EXPECT_TRUE(log.Contains("Navigation mesh built"));
+    EXPECT_TRUE(Reaches(FindObjectOfType<NavMeshAgent>(), Vec3(0, 0, 5), 0.2f, 15));
+
+    SceneManager::LoadScene("menu");
+    engine.Frame();
+    EXPECT_FALSE(nav.hasMesh());
+    EXPECT_EQ(nav.agentCount(), 0);
+
+    log.Clear();
+    SceneManager::LoadScene("map1");
+    engine.Frame();
+    EXPECT_TRUE(nav.lastBuild().fromCache);
+    EXPECT_TRUE(log.Contains("Navigation mesh loaded from cache"));
+    EXPECT_EQ(nav.agentCount(), 1);
+    EXPECT_TRUE(FindObjectOfType<NavMeshAgent>()->hasPath());
+    SceneManager::ClearBuild();
+}
+
+TEST_F(MeshTest, OnlyTheNewestBakesStayInTheCache) {
+    Ground();
+    GameObject* wall = Wall(Vec3(0, 0, 0), Vec3(2, 2, 0.5f));
+    for (int i = 0; i < 34; ++i) {
+        wall->transform()->SetPosition(Vec3(float(i) * 0.1f, 1, 0));
+        ASSERT_TRUE(Build());
+    }
+    EXPECT_EQ(CacheFiles(cache.path), 32);
+}
+
 TEST_F(MeshTest, NoStaticGeometryMeansNoMeshAndQueriesSayNo) {
     LogCapture log;
     EXPECT_FALSE(Build());
     EXPECT_FALSE(nav.hasMesh());
-    EXPECT_TRUE(log.Contains("no static geometry", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("no static geometry", LogLevel::Info));
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition(Vec3(0), hit, 5));
     NavMeshPath path;
@@ -150,6 +191,18 @@ TEST_F(MeshTest, BuildingInteriorsAndRoofsAreNotWalkable) {
     EXPECT_EQ(nav.lastBuild().islands, islandsBefore - 2);
     // The roof still blocks what walks under it: the ground outside stays walkable.
     EXPECT_TRUE(NavMesh::SamplePosition(Vec3(3, 0, 0), hit, 0.3f));
+}
+
+TEST_F(MeshTest, VolumesFollowTheYawOfTheirObject) {
+    Ground();
+    GameObject* go = GameObject::Create("strip");
+    go->transform()->SetEulerAngles(Vec3(0, 45, 0));
+    go->AddComponent<NavMeshModifierVolume>()->size = Vec3(6, 2, 0.6f);
+    ASSERT_TRUE(Build());
+    NavMeshHit hit;
+    // As for every object: +45° about y takes its x axis to (1, 0, -1).
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(1.5f, 0, -1.5f), hit, 0.1f));
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(1.5f, 0, 1.5f), hit, 0.1f));
 }
 
 TEST_F(MeshTest, SamplePosition) {

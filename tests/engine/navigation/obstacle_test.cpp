@@ -40,6 +40,45 @@ TEST_F(ObstacleTest, CarvingObstacleBlocksACorridorAndLiftingItOpensIt) {
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
 }
 
+TEST_F(ObstacleTest, BoxObstaclesCarveAlongTheirObjectsYaw) {
+    Corridor();
+    // A plank 4 m long and 0.4 m thick: lengthwise it leaves room either side, turned across
+    // the corridor it closes it.
+    const struct {
+        float yaw;
+        NavMeshPathStatus status;
+    } cases[] = {{0, NavMeshPathStatus::PathComplete}, {90, NavMeshPathStatus::PathPartial}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw);
+        NavMeshObstacle* o = Obstacle(Vec3(0, 1, 0), NavMeshObstacle::Shape::Box, true);
+        o->size = Vec3(4, 2, 0.4f);
+        o->carveOnlyStationary = false;
+        o->transform()->SetEulerAngles(Vec3(0, c.yaw, 0));
+        Settle();
+        NavMeshPath path;
+        ASSERT_TRUE(NavMesh::CalculatePath(Vec3(-10, 0, 0), Vec3(10, 0, 0), path));
+        EXPECT_EQ(path.status, c.status);
+        DestroyImmediate(o->gameObject());
+        Settle();
+    }
+}
+
+TEST_F(ObstacleTest, AYawOfFortyFiveDegreesLaysThePlankFromLeftFrontToRightBack) {
+    Ground();
+    ASSERT_TRUE(Build());
+    // Turned by +45° about y, the plank's length (its x axis) runs along (1, 0, -1).
+    NavMeshObstacle* o = Obstacle(Vec3(0, 1, 0), NavMeshObstacle::Shape::Box, true);
+    o->size = Vec3(5, 2, 0.4f);
+    o->carveOnlyStationary = false;
+    o->transform()->SetEulerAngles(Vec3(0, 45, 0));
+    Settle();
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(1.2f, 0, -1.2f), hit, 0.1f));
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(-1.2f, 0, 1.2f), hit, 0.1f));
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(1.2f, 0, 1.2f), hit, 0.1f));
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(-1.2f, 0, -1.2f), hit, 0.1f));
+}
+
 TEST_F(ObstacleTest, AgentsGoRoundACarvedObstacle) {
     Ground();
     ASSERT_TRUE(Build());
