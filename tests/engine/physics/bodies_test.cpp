@@ -197,9 +197,45 @@ TEST_P(JointBreaks, AboveItsBreakForceOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, JointBreaks, ::testing::Values(BreakCase{15, true}, BreakCase{25, false}));
 
+struct SwingCase {
+    const char* label;
+    ConfigurableJointMotion motion;
+    float atLeast, atMost;  // widest swing from hanging straight, degrees
+};
+
+class JointSwings : public Joints, public ::testing::WithParamInterface<SwingCase> {};
+
+TEST_P(JointSwings, StayWithinTheirAngularMotion) {
+    // Pushed sideways at 5 m/s, the weight would swing past level on a free hinge; a locked or limited
+    // one gives only while its constraint catches up with the blow.
+    const SwingCase& c = GetParam();
+    ConfigurableJoint* j = Hang(std::numeric_limits<float>::infinity());
+    j->lowAngularXLimit = -30;
+    j->highAngularXLimit = 30;
+    j->SetAngularMotion(c.motion, ConfigurableJointMotion::Locked, ConfigurableJointMotion::Locked);
+    Steps(2);
+    auto* rb = j->GetComponent<Rigidbody>();
+    rb->AddForce(Vec3(0, 0, 5), ForceMode::VelocityChange);
+    float widest = 0;
+    for (int i = 0; i < 50; ++i) {
+        Steps(1);
+        float cosine = glm::clamp(glm::dot(rb->transform()->up(), Vec3(0, 1, 0)), -1.0f, 1.0f);
+        widest = std::max(widest, std::acos(cosine) * math::kRad2Deg);
+    }
+    EXPECT_GE(widest, c.atLeast) << c.label;
+    EXPECT_LE(widest, c.atMost) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Motions, JointSwings,
+                         ::testing::Values(SwingCase{"Locked", ConfigurableJointMotion::Locked, 0, 15},
+                                           SwingCase{"Limited", ConfigurableJointMotion::Limited, 25, 36},
+                                           SwingCase{"Free", ConfigurableJointMotion::Free, 90, 180}),
+                         [](const auto& tc) { return std::string(tc.param.label); });
+
 TEST_F(Joints, BreakTorqueAndReconnection) {
     ConfigurableJoint* j = Hang(1e9f);
-    j->SetAngularMotion(ConfigurableJointMotion::Locked, ConfigurableJointMotion::Locked, ConfigurableJointMotion::Locked);
+    j->SetAngularMotion(ConfigurableJointMotion::Locked, ConfigurableJointMotion::Locked,
+                        ConfigurableJointMotion::Locked);
     j->breakTorque = 5;
     Steps(5);
     ASSERT_TRUE(j->built());
