@@ -30,7 +30,7 @@ constexpr int kCheckpointFrames = 64;
 // A passive checkpoint never catches up with saves that come faster than it syncs; the
 // WAL is then never reset and grows without end. Past this many pages (4 MB) the
 // background connection holds off this process's saves while it copies the last few
-// pages, so that the next save starts the WAL afresh. The game's saves are far sparser.
+// pages and starts the WAL afresh. The game's saves are far sparser.
 constexpr int kWalFrameLimit = 1024;
 // A reset WAL is cut back to this size, so that the file stays bounded.
 constexpr int kWalSizeLimit = 512 * 1024;
@@ -312,6 +312,7 @@ bool PreferencesFile::Prepare(std::string& error) {
 
 bool PreferencesFile::Write(bool clearFirst, const Keys& changed, const Values& values, std::string& error) {
     std::lock_guard hold(writeMutex_);
+    ++writes_;
     auto fail = [&](int rc) {
         error = ErrorOf(db_);
         if (IsDamage(rc)) healthy_ = false;
@@ -375,10 +376,14 @@ void PreferencesFile::StartCheckpointer() {
 }
 
 // A PASSIVE checkpoint on a connection of its own: it never waits for the frame thread's
-// saves and they never wait for it, except past kWalFrameLimit.
+// saves. After a complete one the next write starts the WAL afresh and, to keep a reordered
+// write from damaging the file, syncs the new WAL header; this connection makes that write
+// itself (it rewrites the schema version), so that the sync is not paid inside a save.
+// The frame thread waits only when it saves during that write, or past kWalFrameLimit.
 void PreferencesFile::CheckpointLoop() {
     sqlite3* db = nullptr;
     std::unique_lock lock(mutex_);
+    const std::string restart = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
     for (;;) {
         wake_.wait(lock, [this] { return checkpointDue_ || stopping_; });
         if (stopping_) break;
@@ -395,13 +400,21 @@ void PreferencesFile::CheckpointLoop() {
                 db = nullptr;
             }
         }
-        int walFrames = 0;
-        if (db &&
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, nullptr) ==
-                SQLITE_OK &&
-            walFrames >= kWalFrameLimit) {
+        uint64_t writesBefore = 0;
+        {
             std::lock_guard hold(writeMutex_);
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            writesBefore = writes_;
+        }
+        int walFrames = 0, copied = 0;
+        if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied) ==
+                      SQLITE_OK) {
+            std::lock_guard hold(writeMutex_);
+            if (walFrames >= kWalFrameLimit && writes_ != writesBefore)
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
+            // Only when no save came in between: otherwise this write would not start
+            // the WAL afresh, and would only make the next save reload its pages.
+            if (copied == walFrames && (writes_ == writesBefore || walFrames >= kWalFrameLimit))
+                sqlite3_exec(db, restart.c_str(), nullptr, nullptr, nullptr);
         }
         lock.lock();
     }

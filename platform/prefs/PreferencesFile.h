@@ -3,6 +3,7 @@
 // typed values. Opens and validates the file, writes one batch of changes per transaction,
 // and keeps WAL checkpoints off the caller's thread.
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,8 +62,9 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     bool healthy_ = true;
 
-    // Held by each Write, and by the checkpointer while it brings a long WAL to its end.
+    // Held by each Write, and by the checkpointer while it starts the WAL afresh.
     std::mutex writeMutex_;
+    uint64_t writes_ = 0;  // Writes begun, under writeMutex_
     std::thread checkpointer_;
     std::mutex mutex_;
     std::condition_variable wake_;
