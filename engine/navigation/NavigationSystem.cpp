@@ -427,9 +427,11 @@ std::string NavigationSystem::ResolvedCacheDirectory() const {
     if (!cacheDirectory.empty()) return cacheDirectory;
     if (std::getenv("UNDEAD_SWEEP_TEST")) return {};
     if (const char* d = std::getenv("UNDEAD_SWEEP_DATA_DIR"); d && *d) return std::string(d) + "/navmesh";
-    if (const char* d = std::getenv("XDG_CACHE_HOME"); d && *d)
+    // As the game's data folder: relative XDG values do not count.
+    if (const char* d = std::getenv("XDG_DATA_HOME"); d && d[0] == '/')
         return std::string(d) + "/undead-sweep/navmesh";
-    if (const char* d = std::getenv("HOME"); d && *d) return std::string(d) + "/.cache/undead-sweep/navmesh";
+    if (const char* d = std::getenv("HOME"); d && *d)
+        return std::string(d) + "/.local/share/undead-sweep/navmesh";
     return {};
 }
 

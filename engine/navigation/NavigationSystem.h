@@ -38,9 +38,10 @@ public:
 
     // Read at each build.
     NavMeshBuildSettings settings;
-    // Folder of baked meshes. Empty: $UNDEAD_SWEEP_DATA_DIR/navmesh, else the XDG cache folder
-    // ($XDG_CACHE_HOME or ~/.cache)/undead-sweep/navmesh; under tests (UNDEAD_SWEEP_TEST set)
-    // nothing is written unless a folder is given.
+    // Folder of baked meshes; the app sets it to "navmesh" in its data folder. Empty: that of
+    // a run without flags ($UNDEAD_SWEEP_DATA_DIR, else $XDG_DATA_HOME or ~/.local/share, then
+    // undead-sweep), then "navmesh"; under tests (UNDEAD_SWEEP_TEST set) nothing is written
+    // unless a folder is given.
     std::string cacheDirectory;
     // Off: every build bakes, from memory as from disk.
     bool useCache = true;

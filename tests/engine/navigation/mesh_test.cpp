@@ -1,5 +1,6 @@
 // Baking and the cache, how content marks geometry, the mesh queries, and unreachable
 // destinations.
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/engine/navigation/NavScene.h"
@@ -122,6 +123,42 @@ TEST_F(MeshTest, SceneLoadsBakeTheirMeshAndComingBackSkipsTheBake) {
     EXPECT_EQ(nav.agentCount(), 1);
     EXPECT_TRUE(FindObjectOfType<NavMeshAgent>()->hasPath());
     SceneManager::ClearBuild();
+}
+
+// Where bakes go when nobody says: beside the game's data, and nowhere under tests.
+TEST_F(MeshTest, DefaultCacheFolder) {
+    struct Env {
+        const char* name;
+        std::string saved;
+        bool had;
+        explicit Env(const char* n) : name(n), had(std::getenv(n) != nullptr) {
+            if (had) saved = std::getenv(n);
+        }
+        ~Env() { had ? setenv(name, saved.c_str(), 1) : unsetenv(name); }
+    };
+    Env test("UNDEAD_SWEEP_TEST"), data("UNDEAD_SWEEP_DATA_DIR"), xdg("XDG_DATA_HOME"), home("HOME");
+    const struct {
+        const char *testing, *dataDir, *xdgData, *expect;
+    } cases[] = {
+        {"1", "/d", "/x", ""},
+        {nullptr, "/d", "/x", "/d/navmesh"},
+        {nullptr, nullptr, "/x", "/x/undead-sweep/navmesh"},
+        {nullptr, nullptr, "relative", "/h/.local/share/undead-sweep/navmesh"},
+    };
+    setenv("HOME", "/h", 1);
+    NavigationSystem s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expect);
+        for (auto [name, value] : {std::pair{"UNDEAD_SWEEP_TEST", c.testing},
+                                   {"UNDEAD_SWEEP_DATA_DIR", c.dataDir},
+                                   {"XDG_DATA_HOME", c.xdgData}})
+            value ? setenv(name, value, 1) : unsetenv(name);
+        EXPECT_EQ(s.ResolvedCacheDirectory(), c.expect);
+    }
+    s.cacheDirectory = "/given";
+    EXPECT_EQ(s.ResolvedCacheDirectory(), "/given");
+    s.useCache = false;
+    EXPECT_EQ(s.ResolvedCacheDirectory(), "");
 }
 
 TEST_F(MeshTest, OnlyTheNewestBakesStayInTheCache) {
