@@ -134,6 +134,7 @@ struct NavigationSystem::Impl {
         cache.reset();
         islands.clear();
         islandCount = 0;
+        tilesDirty = false;
     }
 
     // Makes the mesh, its queries and crowd from a bake; on failure leaves none.
