@@ -76,18 +76,20 @@ void BM_NavFrame10Agents(benchmark::State& state) {
     }
     const float dt = 1.0f / 60.0f;
     int frame = 0;
-    std::vector<double> times;
+    std::vector<double> times, repaths;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        if (frame % 30 == 0)
+        bool repath = frame % 30 == 0;
+        if (repath)
             for (size_t i = 0; i < agents.size(); ++i)
                 agents[i]->SetDestination(level.open[(i * 13 + size_t(frame / 30) * 17) % level.open.size()]);
         level.nav.Animate(dt);
-        times.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        (repath ? repaths : times).push_back(us);
         ++frame;
     }
     state.counters["median_us"] = Median(times);
+    state.counters["repath_frame_median_us"] = Median(repaths);
     state.counters["polygons"] = level.nav.lastBuild().polygons;
 }
 BENCHMARK(BM_NavFrame10Agents)->Iterations(6000)->Unit(benchmark::kMicrosecond);
