@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
@@ -38,6 +39,9 @@ void CloseServices() {
 void InstallSimulationSystems(Engine& engine) {
     Physics::Install(engine);
     AnimationSystem::Install(engine);
+    NavigationSystem& nav = NavigationSystem::Install(engine);
+    if (!Application::persistentDataPath.empty())
+        nav.cacheDirectory = (std::filesystem::path(Application::persistentDataPath) / "navmesh").string();
 }
 
 void InstallHeadlessSystems(Engine& engine) {

@@ -14,7 +14,8 @@ void OpenServices(const std::string& dataDir, bool signInSucceeds = true);
 // Saves the store and lets the background writers finish.
 void CloseServices();
 
-// The systems a game run needs with or without a window: physics and animation.
+// The systems a game run needs with or without a window: physics, animation and navigation
+// (its cache in the data folder).
 void InstallSimulationSystems(Engine& engine);
 // Input, silent audio, the simulation, and rendering and UI with the null backend.
 void InstallHeadlessSystems(Engine& engine);

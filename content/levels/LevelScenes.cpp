@@ -5,6 +5,7 @@
 
 #include "content/levels/Maps.h"
 #include "engine/core/Core.h"
+#include "engine/navigation/NavMeshModifier.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -64,6 +65,7 @@ void BuildScenery(const MapDesc& map) {
         Vec3 at{radius * std::cos(angle), size.y / 2, radius * std::sin(angle)};
         Color c{0.5f + next() * 0.3f, 0.4f + next() * 0.2f, 0.35f + next() * 0.15f, 1};
         GameObject* house = Block("House" + std::to_string(i), at, size, c, root);
+        house->AddComponent<NavMeshModifier>()->notWalkable = true;  // roofs are out of reach
         Block("Roof", at + Vec3(0, size.y / 2 + 0.3f, 0), {size.x + 0.6f, 0.6f, size.z + 0.6f},
               {0.35f, 0.18f, 0.15f, 1}, house->transform());
     }
