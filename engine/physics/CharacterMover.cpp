@@ -16,7 +16,9 @@ constexpr int kSlideIterations = 4;
 
 }  // namespace
 
-CharacterMover::CharacterMover() { center = Vec3(0, 0.9f, 0); }
+CharacterMover::CharacterMover() {
+    center = Vec3(0, 0.9f, 0);
+}
 CharacterMover::~CharacterMover() = default;
 
 std::unique_ptr<btCollisionShape> CharacterMover::MakeShape(Vec3) const {
@@ -24,7 +26,9 @@ std::unique_ptr<btCollisionShape> CharacterMover::MakeShape(Vec3) const {
     return std::make_unique<btCapsuleShape>(r, std::max(height - 2 * r, 0.0f));
 }
 
-Vec3 CharacterMover::LocalHalfExtents() const { return Vec3(radius, std::max(height * 0.5f, radius), radius); }
+Vec3 CharacterMover::LocalHalfExtents() const {
+    return Vec3(radius, std::max(height * 0.5f, radius), radius);
+}
 
 void CharacterMover::Move(Vec3 displacement) {
     if (!isActiveAndEnabled()) return;
@@ -92,7 +96,8 @@ void CharacterMover::MoveWithCollision(Vec3 d) {
     bool moving = glm::length(horizontal) > 1e-6f;
     float up = 0;
     if (grounded_ && moving && stepOffset > 0) {
-        PhysicsWorld::SweepResult hit = w->SweepConvex(shape, c, c + Vec3(0, stepOffset + skin, 0), mask, self);
+        PhysicsWorld::SweepResult hit =
+            w->SweepConvex(shape, c, c + Vec3(0, stepOffset + skin, 0), mask, self);
         up = hit.hit ? std::max(hit.fraction * (stepOffset + skin) - skin, 0.0f) : stepOffset;
         c.y += up;
     }

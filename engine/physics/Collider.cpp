@@ -12,7 +12,9 @@ namespace us {
 Collider::Collider() = default;
 Collider::~Collider() = default;
 
-Rigidbody* Collider::attachedRigidbody() const { return registered_ ? body_ : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return registered_ ? body_ : nullptr;
+}
 
 void Collider::Refresh() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->Refresh(*this);
@@ -32,7 +34,8 @@ void Collider::AppendTriangles(std::vector<Vec3>& out) const {
     Vec3 corner[8];
     for (int i = 0; i < 8; ++i)
         corner[i] = c + r * Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
-    static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                         {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (const auto& f : kFaces) {
         out.insert(out.end(), {corner[f[0]], corner[f[1]], corner[f[2]]});
         out.insert(out.end(), {corner[f[0]], corner[f[2]], corner[f[3]]});

@@ -17,7 +17,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale) const {
         return std::make_unique<btEmptyShape>();
     }
     scaled_.clear();
-    for (Vec3 v : vertices) scaled_.insert(scaled_.end(), {v.x * scale.x, v.y * scale.y, v.z * scale.z});
+    for (Vec3 v : vertices)
+        scaled_.insert(scaled_.end(), {v.x * scale.x, v.y * scale.y, v.z * scale.z});
     tris_.clear();
     for (size_t i = 0; i < triCount * 3; ++i) {
         uint32_t k = indices[i];
@@ -39,7 +40,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vec3 scale) const {
 
 Vec3 MeshCollider::LocalHalfExtents() const {
     Vec3 h(0);
-    for (Vec3 v : vertices) h = glm::max(h, glm::abs(v - center));
+    for (Vec3 v : vertices)
+        h = glm::max(h, glm::abs(v - center));
     return h;
 }
 

@@ -14,7 +14,8 @@ PhysicsWorld* World() {
 }
 
 bool SeeTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     return w && w->Raycast(origin, direction, maxDistance, layerMask, SeeTriggers(q), &hit);
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     PhysicsWorld* w = World();
     return w && w->Raycast(origin, direction, maxDistance, layerMask, SeeTriggers(q), nullptr);
 }
@@ -40,7 +42,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerM
 std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction q) {
     std::vector<RaycastHit> out;
-    if (PhysicsWorld* w = World()) w->RaycastAll(origin, direction, maxDistance, layerMask, SeeTriggers(q), out);
+    if (PhysicsWorld* w = World())
+        w->RaycastAll(origin, direction, maxDistance, layerMask, SeeTriggers(q), out);
     return out;
 }
 
@@ -52,7 +55,8 @@ bool Physics::Linecast(Vec3 start, Vec3 end, int layerMask, QueryTriggerInteract
     return Raycast(start, end - start, glm::length(end - start), layerMask, q);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Vec3 position, float radius, int layerMask, QueryTriggerInteraction q) {
+std::vector<Collider*> Physics::OverlapSphere(Vec3 position, float radius, int layerMask,
+                                              QueryTriggerInteraction q) {
     std::vector<Collider*> out;
     if (PhysicsWorld* w = World()) w->OverlapSphere(position, radius, layerMask, SeeTriggers(q), out);
     return out;

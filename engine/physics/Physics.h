@@ -42,8 +42,9 @@ public:
     static bool Linecast(Vec3 start, Vec3 end, int layerMask = kDefaultRaycastLayers,
                          QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // Colliders touching or inside the sphere. The pointers are good for this frame.
-    static std::vector<Collider*> OverlapSphere(Vec3 position, float radius, int layerMask = kAllLayers,
-                                                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        Vec3 position, float radius, int layerMask = kAllLayers,
+        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static bool CheckSphere(Vec3 position, float radius, int layerMask = kDefaultRaycastLayers,
                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // A sphere swept along the direction; colliders it starts inside may be missed.

@@ -72,9 +72,13 @@ void Rigidbody::ApplyDamping() {
     if (Live()) body_->setDamping(PhysicsWorld::DampingFor(drag_), PhysicsWorld::DampingFor(angularDrag_));
 }
 
-void Rigidbody::SetMaxAngularVelocity(float w) { maxAngularVelocity_ = std::max(w, 0.0f); }
+void Rigidbody::SetMaxAngularVelocity(float w) {
+    maxAngularVelocity_ = std::max(w, 0.0f);
+}
 
-Vec3 Rigidbody::velocity() const { return Live() ? FromBt(body_->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+    return Live() ? FromBt(body_->getLinearVelocity()) : Vec3(0);
+}
 
 void Rigidbody::SetVelocity(Vec3 v) {
     if (!Live() || kinematic_) return;
@@ -82,7 +86,9 @@ void Rigidbody::SetVelocity(Vec3 v) {
     body_->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return Live() ? FromBt(body_->getAngularVelocity()) : Vec3(0); }
+Vec3 Rigidbody::angularVelocity() const {
+    return Live() ? FromBt(body_->getAngularVelocity()) : Vec3(0);
+}
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
     if (!Live() || kinematic_) return;
@@ -95,8 +101,12 @@ Vec3 Rigidbody::worldCenterOfMass() const {
     return transform()->position() + transform()->rotation() * comOffset_;
 }
 
-Vec3 Rigidbody::position() const { return transform()->position(); }
-Quat Rigidbody::rotation() const { return transform()->rotation(); }
+Vec3 Rigidbody::position() const {
+    return transform()->position();
+}
+Quat Rigidbody::rotation() const {
+    return transform()->rotation();
+}
 
 bool Rigidbody::IsSleeping() const {
     if (!Live() || kinematic_) return false;
@@ -120,10 +130,18 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     float m = mass_;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * m); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: body_->applyCentralImpulse(f * m); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * m);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyCentralImpulse(f * m);
+            break;
     }
     body_->activate(true);
 }
@@ -135,10 +153,18 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(point) - body_->getWorldTransform().getOrigin();
     switch (mode) {
-        case ForceMode::Force: body_->applyForce(f, rel); break;
-        case ForceMode::Acceleration: body_->applyForce(f * m, rel); break;
-        case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(f * m, rel); break;
+        case ForceMode::Force:
+            body_->applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyForce(f * m, rel);
+            break;
+        case ForceMode::Impulse:
+            body_->applyImpulse(f, rel);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyImpulse(f * m, rel);
+            break;
     }
     body_->activate(true);
 }
@@ -148,11 +174,15 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!Live() || kinematic_) return;
     btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
         case ForceMode::Acceleration:
             body_->applyTorque(body_->getInvInertiaTensorWorld().inverse() * t);
             break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
         case ForceMode::VelocityChange:
             body_->applyTorqueImpulse(body_->getInvInertiaTensorWorld().inverse() * t);
             break;
@@ -160,7 +190,8 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     body_->activate(true);
 }
 
-void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->Flush();
     if (!Live() || kinematic_) return;
     Vec3 com = worldCenterOfMass();

@@ -77,7 +77,8 @@ TEST_P(Ledges, StepsOverLowLedgesOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, Ledges,
-                         ::testing::Values(LedgeCase{0.1f, true}, LedgeCase{0.25f, true}, LedgeCase{0.6f, false}));
+                         ::testing::Values(LedgeCase{0.1f, true}, LedgeCase{0.25f, true},
+                                           LedgeCase{0.6f, false}));
 
 TEST_F(Mover, WalksOffALedgeFallsAndLands) {
     Box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));  // top at 2

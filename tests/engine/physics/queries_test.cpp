@@ -27,7 +27,8 @@ TEST_F(Queries, RaycastFindsTheNearestColliderTheMaskAndTriggerChoiceAllow) {
     const RayCase cases[] = {
         {"everything", Physics::kAllLayers, QueryTriggerInteraction::Collide, "near", 4.5f},
         {"water only", water, QueryTriggerInteraction::Collide, "far", 14.5f},
-        {"default, triggers seen", LayerMask::GetMask({"Default"}) & ~0, QueryTriggerInteraction::Collide, "near", 4.5f},
+        {"default, triggers seen", LayerMask::GetMask({"Default"}) & ~0, QueryTriggerInteraction::Collide,
+         "near", 4.5f},
         {"no layers", 0, QueryTriggerInteraction::Collide, nullptr, 0},
     };
     for (const RayCase& c : cases) {
@@ -66,13 +67,17 @@ TEST_F(Queries, MaxDistanceAndDirectionLengthAreHonoured) {
 }
 
 TEST_F(Queries, RaycastAllReturnsEveryColliderAlongTheRayNearestFirst) {
-    auto hits = Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 100, Physics::kAllLayers, QueryTriggerInteraction::Collide);
+    auto hits = Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 100, Physics::kAllLayers,
+                                    QueryTriggerInteraction::Collide);
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].gameObject()->name, "near");
     EXPECT_EQ(hits[1].gameObject()->name, "trigger");
     EXPECT_EQ(hits[2].gameObject()->name, "far");
     EXPECT_NEAR(hits[2].distance, 14.5f, 1e-3f);
-    EXPECT_EQ(Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 100, Physics::kAllLayers, QueryTriggerInteraction::Ignore).size(), 2u);
+    EXPECT_EQ(
+        Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 100, Physics::kAllLayers, QueryTriggerInteraction::Ignore)
+            .size(),
+        2u);
     EXPECT_EQ(Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 12).size(), 2u);
 }
 
@@ -98,7 +103,8 @@ TEST_F(Queries, SphereOverlapCountsCollidersWithinTheRadius) {
         {Vec3(10, 0, 0), 5.2f, Physics::kAllLayers, QueryTriggerInteraction::Collide, 3},
         {Vec3(10, 0, 0), 5.2f, Physics::kAllLayers, QueryTriggerInteraction::Ignore, 2},
         {Vec3(10, 0, 0), 5.2f, LayerMask::GetMask({"Water"}), QueryTriggerInteraction::Collide, 1},
-        {Vec3(10, 0, 0), 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Collide, 1},  // inside the trigger
+        {Vec3(10, 0, 0), 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Collide,
+         1},  // inside the trigger
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Physics::OverlapSphere(c.center, c.radius, c.mask, c.q).size(), c.count)
@@ -125,7 +131,8 @@ TEST_F(Queries, MovedCollidersAreSeenAfterAStepDisabledOnesAtOnce) {
     ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(1, 0, 0), hit, 100));
     EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
     near->SetActive(false);
-    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(1, 0, 0), hit, 100, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(1, 0, 0), hit, 100, Physics::kAllLayers,
+                                 QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.gameObject()->name, "far");
 }
 
