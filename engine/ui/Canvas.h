@@ -21,7 +21,7 @@ public:
     // Screen pixels per canvas unit, overlay only.
     float scaleFactor = 1.0f;
     // World canvases are hit through this camera, or the main camera when null.
-    Camera* worldCamera = nullptr;
+    Ref<Camera> worldCamera;
 
     bool isOverlay() const { return renderMode != RenderMode::WorldSpace; }
 

@@ -67,7 +67,7 @@ void CollectGraphics(Transform* t, std::vector<Graphic*>& out, std::vector<Selec
 }
 
 bool PlanePoint(Canvas& canvas, Vec2 screen, Vec3& world) {
-    Camera* cam = canvas.worldCamera ? canvas.worldCamera : Camera::main();
+    Camera* cam = canvas.worldCamera ? canvas.worldCamera.get() : Camera::main();
     if (!cam) return false;
     Ray r = cam->ScreenPointToRay(screen);
     Vec3 n = canvas.transform()->forward(), o = canvas.transform()->position();
