@@ -2,6 +2,7 @@
 
 #include "content/levels/LevelScenes.h"
 #include "content/menu/MenuScene.h"
+#include "content/physics/LayerMatrix.h"
 #include "content/rig/PlayerRig.h"
 
 namespace us::content {
@@ -10,6 +11,7 @@ void RegisterAll() {
     RegisterMenuScene();  // build index 0
     RegisterLevelScenes();
     RegisterPlayerRig();
+    SetLayerCollisions();
 }
 
 }  // namespace us::content

@@ -12,6 +12,7 @@
 #include "content/Content.h"
 #include "content/menu/SocialPanel.h"
 #include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -117,6 +118,9 @@ TEST_F(FlowFixture, MenuZoneVictoryAndBackBooksTheKills) {
 }
 
 TEST_F(FlowFixture, EveryZoneOfEveryMapStartsWithItsGoalAndObjective) {
+    // Severed hands fall through the zombie they came from.
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("noCollision"),
+                                                 LayerMask::NameToLayer("Water")));
     for (const char* map : {"map_tutor", "map1"}) {
         SceneManager::LoadScene(0);
         ASSERT_TRUE(RunUntilScene("MainMenu"));
