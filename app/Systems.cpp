@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/menu/SocialPanel.h"
+#include "content/physics/LayerMatrix.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
@@ -38,6 +39,7 @@ void CloseServices() {
 
 void InstallSimulationSystems(Engine& engine) {
     Physics::Install(engine);
+    content::SetLayerCollisions();
     AnimationSystem::Install(engine);
     NavigationSystem& nav = NavigationSystem::Install(engine);
     if (!Application::persistentDataPath.empty())

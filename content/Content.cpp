@@ -2,7 +2,6 @@
 
 #include "content/levels/LevelScenes.h"
 #include "content/menu/MenuScene.h"
-#include "content/physics/LayerMatrix.h"
 #include "content/rig/PlayerRig.h"
 
 namespace us::content {
@@ -11,7 +10,6 @@ void RegisterAll() {
     RegisterMenuScene();  // build index 0
     RegisterLevelScenes();
     RegisterPlayerRig();
-    SetLayerCollisions();
 }
 
 }  // namespace us::content

@@ -1,5 +1,5 @@
 #pragma once
-// Which layers touch: set once, before the first scene.
+// Which layers touch, on the physics world of the running engine.
 namespace us::content {
 void SetLayerCollisions();
 }  // namespace us::content
