@@ -1,5 +1,7 @@
 #include "game/services/PlayGamesController.h"
 
+#include <functional>
+
 #include "platform/services/Social.h"
 
 namespace us {
@@ -8,71 +10,59 @@ using platform::Social;
 
 Ref<PlayGamesController> PlayGamesController::instance;
 
-static const char* Flag(bool b) {
+namespace {
+
+const char* Flag(bool b) {
     return b ? "True" : "False";
 }
+
+void LogSignIn(bool ok) {
+    Log::Info(std::string("Authenticate ") + Flag(ok));
+}
+
+// Runs `action` now when the player is signed in; otherwise signs in first and runs it only
+// on success.
+void WhenSignedIn(std::function<void()> action) {
+    auto& social = Social::Active();
+    if (social.IsAuthenticated()) {
+        action();
+        return;
+    }
+    social.Authenticate([action = std::move(action)](bool ok) {
+        LogSignIn(ok);
+        if (ok) action();
+    });
+}
+
+}  // namespace
 
 void PlayGamesController::Awake() {
     if (instance) return;
     instance = this;
     DontDestroyOnLoad(gameObject());
     Social::ActivateConfigured();
-    Social::Active().Authenticate([](bool ok) { Log::Info(std::string("Authenticate ") + Flag(ok)); });
+    Social::Active().Authenticate(LogSignIn);
 }
 
 void PlayGamesController::ShowAchivements() {
-    auto& social = Social::Active();
-    if (social.IsAuthenticated()) {
-        social.ShowAchievementsUI();
-        return;
-    }
-    social.Authenticate([](bool ok) {
-        Log::Info(std::string("Authenticate ") + Flag(ok));
-        if (ok) Social::Active().ShowAchievementsUI();
-    });
+    WhenSignedIn([] { Social::Active().ShowAchievementsUI(); });
 }
 
 void PlayGamesController::ShowLeaderboard() {
-    auto& social = Social::Active();
-    if (social.IsAuthenticated()) {
-        social.ShowLeaderboardUI();
-        return;
-    }
-    social.Authenticate([](bool ok) {
-        Log::Info(std::string("Authenticate ") + Flag(ok));
-        if (ok) Social::Active().ShowLeaderboardUI();
-    });
+    WhenSignedIn([] { Social::Active().ShowLeaderboardUI(); });
 }
 
 void PlayGamesController::IncrementAchievement(const std::string& achId, double progress) {
-    auto report = [achId, progress] {
+    WhenSignedIn([achId, progress] {
         Social::Active().ReportProgress(
             achId, progress, [](bool ok) { Log::Info(std::string("ReportProgress ") + Flag(ok)); });
-    };
-    auto& social = Social::Active();
-    if (social.IsAuthenticated()) {
-        report();
-        return;
-    }
-    social.Authenticate([report](bool ok) {
-        Log::Info(std::string("Authenticate ") + Flag(ok));
-        if (ok) report();
     });
 }
 
 void PlayGamesController::ReportLeaderboard(const std::string& lbId, int64_t score) {
-    auto report = [lbId, score] {
+    WhenSignedIn([lbId, score] {
         Social::Active().ReportScore(score, lbId,
                                      [](bool ok) { Log::Info(std::string("ReportScore ") + Flag(ok)); });
-    };
-    auto& social = Social::Active();
-    if (social.IsAuthenticated()) {
-        report();
-        return;
-    }
-    social.Authenticate([report](bool ok) {
-        Log::Info(std::string("Authenticate ") + Flag(ok));
-        if (ok) report();
     });
 }
 
