@@ -14,11 +14,11 @@ namespace {
 
 struct PieceDef {
     const char* name;
-    int parent;      // index of the parent bone, -1 for the rig root
-    Vec3 joint;      // bone origin in the parent bone's space
-    Vec3 size;       // box size
-    Vec3 centre;     // box centre in the bone's space
-    bool skinColour; // head and hands
+    int parent;       // index of the parent bone, -1 for the rig root
+    Vec3 joint;       // bone origin in the parent bone's space
+    Vec3 size;        // box size
+    Vec3 centre;      // box centre in the bone's space
+    bool skinColour;  // head and hands
 };
 
 // Pelvis, torso, neck, head; arms; legs.
@@ -59,7 +59,8 @@ DemoRig* BuildRig(GameObject& root, bool skinned, Color body, Color skin) {
         std::vector<std::shared_ptr<Mesh>> keep;
         for (int i = 0; i < 16; ++i) {
             keep.push_back(Mesh::Box(kPieces[i].size));
-            Mat4 place = bones[size_t(i)]->localToWorldMatrix() * glm::translate(Mat4(1.0f), kPieces[i].centre);
+            Mat4 place =
+                bones[size_t(i)]->localToWorldMatrix() * glm::translate(Mat4(1.0f), kPieces[i].centre);
             Mat4 toRoot = glm::inverse(root.transform()->localToWorldMatrix()) * place;
             parts.push_back({keep.back().get(), toRoot, i});
         }

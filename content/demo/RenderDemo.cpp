@@ -37,13 +37,14 @@ public:
         RenderSystem* rs = RenderSystem::Current();
         if (!label || !rs) return;
         char line[128];
-        std::snprintf(line, sizeof line, "Draw calls: %d   Renderers: %d   Particles: %d", rs->stats().drawCalls,
-                      rs->stats().renderersDrawn, rs->stats().particlesDrawn);
+        std::snprintf(line, sizeof line, "Draw calls: %d   Renderers: %d   Particles: %d",
+                      rs->stats().drawCalls, rs->stats().renderersDrawn, rs->stats().particlesDrawn);
         label->text = line;
     }
 };
 
-MeshRenderer* Place(const std::string& name, std::shared_ptr<Mesh> mesh, Color c, Vec3 at, Vec3 scale = {1, 1, 1}) {
+MeshRenderer* Place(const std::string& name, std::shared_ptr<Mesh> mesh, Color c, Vec3 at,
+                    Vec3 scale = {1, 1, 1}) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetPosition(at);
     go->transform()->SetLocalScale(scale);
@@ -166,8 +167,8 @@ void BuildUi() {
     outline->effectDistance = {2, 2};
     ui::CreateText("Title", panel->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 14}, {-24, -40}},
                    "UNDEAD SWEEP  render demo", 30, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
-    Text* stats = ui::CreateText("Stats", panel->transform(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-24, 24}}, "", 16,
-                                 {0.8f, 0.85f, 0.9f, 1}, TextAnchor::LowerLeft);
+    Text* stats = ui::CreateText("Stats", panel->transform(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-24, 24}},
+                                 "", 16, {0.8f, 0.85f, 0.9f, 1}, TextAnchor::LowerLeft);
     {
         BuildScope scope;
         auto* ds = panel->gameObject()->AddComponent<DemoStats>();
@@ -175,8 +176,10 @@ void BuildUi() {
     }
 
     Button* button = ui::CreateButton("Button", root, {{0, 0}, {0, 0}, {0, 0}, {20, 20}, {180, 44}}, "Fire");
-    Slider* slider = ui::CreateSlider("Slider", root, {{0, 0}, {0, 0}, {0, 0}, {220, 32}, {220, 20}}, 0, 1, 0.6f);
-    Toggle* toggle = ui::CreateToggle("Toggle", root, {{0, 0}, {0, 0}, {0, 0}, {470, 28}, {28, 28}}, "Shadows", true);
+    Slider* slider =
+        ui::CreateSlider("Slider", root, {{0, 0}, {0, 0}, {0, 0}, {220, 32}, {220, 20}}, 0, 1, 0.6f);
+    Toggle* toggle =
+        ui::CreateToggle("Toggle", root, {{0, 0}, {0, 0}, {0, 0}, {470, 28}, {28, 28}}, "Shadows", true);
     Image* health = ui::CreateImage("Health", root, {{1, 1}, {1, 1}, {1, 1}, {-20, -24}, {380, 14}},
                                     {0.85f, 0.1f, 0.1f, 1});
     health->type = Image::Type::Filled;

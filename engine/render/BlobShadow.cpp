@@ -7,9 +7,15 @@
 
 namespace us {
 
-BlobShadow::~BlobShadow() { Registry<BlobShadow>::Remove(this); }
-void BlobShadow::OnEnable() { Registry<BlobShadow>::Add(this); }
-void BlobShadow::OnDisable() { Registry<BlobShadow>::Remove(this); }
+BlobShadow::~BlobShadow() {
+    Registry<BlobShadow>::Remove(this);
+}
+void BlobShadow::OnEnable() {
+    Registry<BlobShadow>::Add(this);
+}
+void BlobShadow::OnDisable() {
+    Registry<BlobShadow>::Remove(this);
+}
 
 void BlobShadow::SetShadowDir(Vec3 d) {
     if (glm::length(d) < 1e-6f) return;

@@ -12,10 +12,16 @@
 
 namespace us {
 
-Camera::~Camera() { Registry<Camera>::Remove(this); }
+Camera::~Camera() {
+    Registry<Camera>::Remove(this);
+}
 
-void Camera::OnEnable() { Registry<Camera>::Add(this); }
-void Camera::OnDisable() { Registry<Camera>::Remove(this); }
+void Camera::OnEnable() {
+    Registry<Camera>::Add(this);
+}
+void Camera::OnDisable() {
+    Registry<Camera>::Remove(this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Registry<Camera>::All())
@@ -31,9 +37,15 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-int Camera::pixelWidth() const { return std::max(Screen::width, 1); }
-int Camera::pixelHeight() const { return std::max(Screen::height, 1); }
-float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return std::max(Screen::width, 1);
+}
+int Camera::pixelHeight() const {
+    return std::max(Screen::height, 1);
+}
+float Camera::aspect() const {
+    return float(pixelWidth()) / float(pixelHeight());
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
     Transform* t = transform();

@@ -4,9 +4,15 @@
 
 namespace us {
 
-Light::~Light() { Registry<Light>::Remove(this); }
-void Light::OnEnable() { Registry<Light>::Add(this); }
-void Light::OnDisable() { Registry<Light>::Remove(this); }
+Light::~Light() {
+    Registry<Light>::Remove(this);
+}
+void Light::OnEnable() {
+    Registry<Light>::Add(this);
+}
+void Light::OnDisable() {
+    Registry<Light>::Remove(this);
+}
 
 Light* Light::MainLight() {
     Light* best = nullptr;

@@ -2,7 +2,9 @@
 
 namespace us {
 
-Material::Material(Color c, std::string materialName) : name(std::move(materialName)) { SetColor("_Color", c); }
+Material::Material(Color c, std::string materialName) : name(std::move(materialName)) {
+    SetColor("_Color", c);
+}
 
 std::shared_ptr<Material> Material::Clone() const {
     auto m = std::make_shared<Material>(*this);

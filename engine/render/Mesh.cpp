@@ -31,7 +31,8 @@ void Lathe(Mesh& m, const std::vector<Vec2>& profile, int segments) {
 void Cap(Mesh& m, float radius, float y, int segments, float insideY) {
     Vec3 centre{0, y, 0};
     for (int i = 0; i < segments; ++i)
-        m.AddTriangle(centre, Ring(radius, y, i, segments), Ring(radius, y, i + 1, segments), {0, insideY, 0});
+        m.AddTriangle(centre, Ring(radius, y, i, segments), Ring(radius, y, i + 1, segments),
+                      {0, insideY, 0});
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ Mesh::Mesh() : id_(nextMeshId++) {}
 
 void Mesh::MarkChanged() {
     bounds_ = {};
-    for (auto& v : vertices) bounds_.Encapsulate(v.position);
+    for (auto& v : vertices)
+        bounds_.Encapsulate(v.position);
     ++version_;
 }
 

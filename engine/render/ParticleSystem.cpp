@@ -64,18 +64,28 @@ std::optional<ParticleHit> BoxQuery(Vec3 from, Vec3 to, int mask, const GameObje
 
 }  // namespace
 
-ParticleSystem::~ParticleSystem() { Registry<ParticleSystem>::Remove(this); }
+ParticleSystem::~ParticleSystem() {
+    Registry<ParticleSystem>::Remove(this);
+}
 
-void ParticleSystem::SetCollisionQuery(ParticleCollisionQuery query) { CustomQuery() = std::move(query); }
-void ParticleSystem::BeginCollisionFrame() { BoxesStale() = true; }
+void ParticleSystem::SetCollisionQuery(ParticleCollisionQuery query) {
+    CustomQuery() = std::move(query);
+}
+void ParticleSystem::BeginCollisionFrame() {
+    BoxesStale() = true;
+}
 
 void ParticleSystem::Awake() {
     rng_ = uint32_t(GetInstanceID()) * 2654435761u + 12345u;
     if (main.playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { Registry<ParticleSystem>::Add(this); }
-void ParticleSystem::OnDisable() { Registry<ParticleSystem>::Remove(this); }
+void ParticleSystem::OnEnable() {
+    Registry<ParticleSystem>::Add(this);
+}
+void ParticleSystem::OnDisable() {
+    Registry<ParticleSystem>::Remove(this);
+}
 
 void ParticleSystem::Play() {
     if (!playing_) {
@@ -94,7 +104,8 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) Spawn();
+    for (int i = 0; i < count; ++i)
+        Spawn();
 }
 
 float ParticleSystem::Random01() {
@@ -135,8 +146,9 @@ float ParticleSystem::SizeOf(const Particle& p) const {
 
 void ParticleSystem::Collide(Particle& p, Vec3 from, std::vector<GameObject*>& touched) {
     const GameObject& self = *gameObject();
-    std::optional<ParticleHit> hit = CustomQuery() ? CustomQuery()(from, p.position, collision.collidesWith, self)
-                                                   : BoxQuery(from, p.position, collision.collidesWith, self);
+    std::optional<ParticleHit> hit = CustomQuery()
+                                         ? CustomQuery()(from, p.position, collision.collidesWith, self)
+                                         : BoxQuery(from, p.position, collision.collidesWith, self);
     if (!hit || !hit->object) return;
     if (collision.sendCollisionMessages &&
         std::find(touched.begin(), touched.end(), hit->object) == touched.end())

@@ -4,12 +4,14 @@ namespace us {
 namespace {
 int Batches(const std::vector<MeshBatch>& v) {
     int n = 0;
-    for (auto& b : v) n += !b.instances.empty();
+    for (auto& b : v)
+        n += !b.instances.empty();
     return n;
 }
 int Sprites(const std::vector<SpriteBatch>& v) {
     int n = 0;
-    for (auto& b : v) n += !b.vertices.empty();
+    for (auto& b : v)
+        n += !b.vertices.empty();
     return n;
 }
 }  // namespace

@@ -5,7 +5,9 @@
 
 namespace us {
 
-Renderer::~Renderer() { Registry<Renderer>::Remove(this); }
+Renderer::~Renderer() {
+    Registry<Renderer>::Remove(this);
+}
 
 Material* Renderer::material() {
     if (!ownsMaterial_) {
@@ -19,10 +21,16 @@ bool Renderer::DrawsColor() const {
     return shadowCastingMode != ShadowCastingMode::ShadowsOnly && isActiveAndEnabled();
 }
 
-bool Renderer::CastsShadows() const { return shadowCastingMode != ShadowCastingMode::Off && isActiveAndEnabled(); }
+bool Renderer::CastsShadows() const {
+    return shadowCastingMode != ShadowCastingMode::Off && isActiveAndEnabled();
+}
 
-void Renderer::OnEnable() { Registry<Renderer>::Add(this); }
+void Renderer::OnEnable() {
+    Registry<Renderer>::Add(this);
+}
 void Renderer::OnDisable() {}
-void Renderer::OnDestroy() { Registry<Renderer>::Remove(this); }
+void Renderer::OnDestroy() {
+    Registry<Renderer>::Remove(this);
+}
 
 }  // namespace us

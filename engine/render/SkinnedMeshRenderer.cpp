@@ -9,14 +9,16 @@ using Mat3 = glm::mat3;
 
 void SkinnedMeshRenderer::SetBones(const std::vector<Transform*>& boneList) {
     bones.clear();
-    for (Transform* t : boneList) bones.emplace_back(t);
+    for (Transform* t : boneList)
+        bones.emplace_back(t);
     BindToCurrentPose();
 }
 
 void SkinnedMeshRenderer::BindToCurrentPose() {
     bindposes.clear();
     Mat4 self = transform()->localToWorldMatrix();
-    for (auto& b : bones) bindposes.push_back(b ? glm::inverse(b->localToWorldMatrix()) * self : Mat4(1.0f));
+    for (auto& b : bones)
+        bindposes.push_back(b ? glm::inverse(b->localToWorldMatrix()) * self : Mat4(1.0f));
 }
 
 void SkinnedMeshRenderer::Skin() const {
@@ -29,7 +31,8 @@ void SkinnedMeshRenderer::Skin() const {
         if (Transform* b = bones[i].get())
             palette[i] = b->localToWorldMatrix() * (i < bindposes.size() ? bindposes[i] : Mat4(1.0f));
     std::vector<Mat3> normals(palette.size());
-    for (size_t i = 0; i < palette.size(); ++i) normals[i] = glm::transpose(glm::inverse(Mat3(palette[i])));
+    for (size_t i = 0; i < palette.size(); ++i)
+        normals[i] = glm::transpose(glm::inverse(Mat3(palette[i])));
     Mat3 selfNormal = glm::transpose(glm::inverse(Mat3(self)));
     skinned_.reserve(sharedMesh->vertices.size());
     for (const MeshVertex& v : sharedMesh->vertices) {

@@ -7,14 +7,17 @@
 namespace us {
 namespace {
 std::atomic<uint64_t> nextTextureId{1};
-uint8_t Byte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Byte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, Color fill)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), id_(nextTextureId++) {
     pixels_.resize(size_t(width_) * size_t(height_) * 4);
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) SetPixel(x, y, fill);
+        for (int x = 0; x < width_; ++x)
+            SetPixel(x, y, fill);
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {

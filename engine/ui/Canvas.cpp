@@ -6,13 +6,19 @@
 
 namespace us {
 
-Canvas::~Canvas() { Registry<Canvas>::Remove(this); }
+Canvas::~Canvas() {
+    Registry<Canvas>::Remove(this);
+}
 
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { Registry<Canvas>::Add(this); }
-void Canvas::OnDisable() { Registry<Canvas>::Remove(this); }
+void Canvas::OnEnable() {
+    Registry<Canvas>::Add(this);
+}
+void Canvas::OnDisable() {
+    Registry<Canvas>::Remove(this);
+}
 
 }  // namespace us

@@ -6,9 +6,15 @@
 
 namespace us {
 
-Collider2D::~Collider2D() { Registry<Collider2D>::Remove(this); }
-void Collider2D::OnEnable() { Registry<Collider2D>::Add(this); }
-void Collider2D::OnDisable() { Registry<Collider2D>::Remove(this); }
+Collider2D::~Collider2D() {
+    Registry<Collider2D>::Remove(this);
+}
+void Collider2D::OnEnable() {
+    Registry<Collider2D>::Add(this);
+}
+void Collider2D::OnDisable() {
+    Registry<Collider2D>::Remove(this);
+}
 
 UIRect Collider2D::ScreenBox() const {
     UIRect r;

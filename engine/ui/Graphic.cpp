@@ -6,7 +6,9 @@
 
 namespace us {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
@@ -22,7 +24,8 @@ void Graphic::Draw(UIMesh& mesh) {
         Color oc = o->effectColor;
         oc.a *= tint.a * color.a;
         Vec2 d = o->effectDistance;
-        for (Vec2 off : {Vec2(d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, d.y), Vec2(-d.x, -d.y)}) Populate(mesh, off, oc);
+        for (Vec2 off : {Vec2(d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, d.y), Vec2(-d.x, -d.y)})
+            Populate(mesh, off, oc);
     }
     Populate(mesh, {0, 0}, DrawColor());
 }

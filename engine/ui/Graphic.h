@@ -17,7 +17,9 @@ public:
     Color tint{1, 1, 1, 1};
 
     RectTransform* rectTransform() const;
-    Color DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    Color DrawColor() const {
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
     // Appends this graphic's triangles, with its outline first when it has one.
     void Draw(UIMesh& mesh);
     // The world point lies on the graphic (its rectangle).

@@ -11,7 +11,8 @@ void Visit(Transform* t) {
     GameObject* go = t->gameObject();
     if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->Apply();
     if (Slider* s = go->GetComponent<Slider>()) s->UpdateVisuals();
-    for (Transform* c : t->children()) Visit(c);
+    for (Transform* c : t->children())
+        Visit(c);
 }
 }  // namespace
 

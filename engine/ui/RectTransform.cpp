@@ -54,8 +54,12 @@ Vec2 RectTransform::anchoredPosition() {
     TakeOutsideMove();
     return anchoredPosition_;
 }
-Vec2 RectTransform::offsetMin() { return anchoredPosition() - sizeDelta_ * pivot_; }
-Vec2 RectTransform::offsetMax() { return anchoredPosition() + sizeDelta_ * (Vec2(1, 1) - pivot_); }
+Vec2 RectTransform::offsetMin() {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
+Vec2 RectTransform::offsetMax() {
+    return anchoredPosition() + sizeDelta_ * (Vec2(1, 1) - pivot_);
+}
 
 void RectTransform::SetAnchorMin(Vec2 v) {
     TakeOutsideMove();
@@ -115,13 +119,16 @@ void RectTransform::Place(Vec2 amin, Vec2 amax, Vec2 piv, Vec2 pos, Vec2 size) {
     sizeDelta_ = size;
     Apply();
 }
-void RectTransform::Stretch() { Place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}); }
+void RectTransform::Stretch() {
+    Place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
     UIRect r = rect();
     Mat4 m = transform()->localToWorldMatrix();
     Vec2 c[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
-    for (int i = 0; i < 4; ++i) out[i] = Vec3(m * Vec4(c[i], 0, 1));
+    for (int i = 0; i < 4; ++i)
+        out[i] = Vec3(m * Vec4(c[i], 0, 1));
 }
 
 UIRect RectTransform::WorldBox() const {

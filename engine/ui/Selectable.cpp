@@ -11,7 +11,9 @@ void Selectable::SetInteractable(bool on) {
     ApplyTint();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && isActiveAndEnabled();
+}
 
 Selectable::State Selectable::state() const {
     if (!interactable_) return State::Disabled;
@@ -24,19 +26,33 @@ void Selectable::ApplyTint() {
     Graphic* g = targetGraphic ? targetGraphic : GetComponent<Graphic>();
     if (!g) return;
     switch (state()) {
-        case State::Normal: g->tint = colors.normalColor; break;
-        case State::Highlighted: g->tint = colors.highlightedColor; break;
-        case State::Pressed: g->tint = colors.pressedColor; break;
-        case State::Disabled: g->tint = colors.disabledColor; break;
+        case State::Normal:
+            g->tint = colors.normalColor;
+            break;
+        case State::Highlighted:
+            g->tint = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            g->tint = colors.pressedColor;
+            break;
+        case State::Disabled:
+            g->tint = colors.disabledColor;
+            break;
     }
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
     if (IsInteractable()) pressed_ = true;
 }
-void Selectable::OnPointerUp(PointerEventData&) { pressed_ = false; }
-void Selectable::OnPointerEnter(PointerEventData&) { hovered_ = true; }
-void Selectable::OnPointerExit(PointerEventData&) { hovered_ = false; }
+void Selectable::OnPointerUp(PointerEventData&) {
+    pressed_ = false;
+}
+void Selectable::OnPointerEnter(PointerEventData&) {
+    hovered_ = true;
+}
+void Selectable::OnPointerExit(PointerEventData&) {
+    hovered_ = false;
+}
 void Selectable::OnDisable() {
     pressed_ = false;
     hovered_ = false;

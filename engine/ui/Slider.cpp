@@ -54,6 +54,8 @@ void Slider::OnPointerDown(PointerEventData& e) {
     SetFromPointer(e);
 }
 
-void Slider::OnDrag(PointerEventData& e) { SetFromPointer(e); }
+void Slider::OnDrag(PointerEventData& e) {
+    SetFromPointer(e);
+}
 
 }  // namespace us

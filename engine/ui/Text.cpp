@@ -17,14 +17,17 @@ float Text::preferredWidth() {
     return f.Layout(text, fontSize, UIRect{0, 0, 1e9f, 0}, TextAnchor::UpperLeft, false, lineSpacing).width;
 }
 
-float Text::preferredHeight() { return LayoutNow().height; }
+float Text::preferredHeight() {
+    return LayoutNow().height;
+}
 
 void Text::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
     if (text.empty()) return;
     TextLayout layout = LayoutNow();
     if (!layout.atlas) return;
     Mat4 m = transform()->localToWorldMatrix();
-    for (const GlyphQuad& q : layout.quads) mesh.Quad(m, q.min + offset, q.max + offset, q.uvMin, q.uvMax, c, layout.atlas);
+    for (const GlyphQuad& q : layout.quads)
+        mesh.Quad(m, q.min + offset, q.max + offset, q.uvMin, q.uvMax, c, layout.atlas);
 }
 
 }  // namespace us

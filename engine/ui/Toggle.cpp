@@ -20,7 +20,9 @@ void Toggle::ShowGraphic() {
     if (graphic) graphic->SetEnabled(isOn_);
 }
 
-void Toggle::Start() { ShowGraphic(); }
+void Toggle::Start() {
+    ShowGraphic();
+}
 
 void Toggle::OnPointerClick(PointerEventData&) {
     if (IsInteractable()) SetIsOn(!isOn_);

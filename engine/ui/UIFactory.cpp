@@ -41,8 +41,8 @@ Image* CreateImage(const std::string& name, Transform* parent, const Placement& 
     return img;
 }
 
-Text* CreateText(const std::string& name, Transform* parent, const Placement& at, const std::string& text, int fontSize,
-                 Color color, TextAnchor alignment) {
+Text* CreateText(const std::string& name, Transform* parent, const Placement& at, const std::string& text,
+                 int fontSize, Color color, TextAnchor alignment) {
     BuildScope scope;
     RectTransform* rt = CreateRect(name, parent, at);
     auto* t = rt->gameObject()->AddComponent<Text>();
@@ -53,8 +53,8 @@ Text* CreateText(const std::string& name, Transform* parent, const Placement& at
     return t;
 }
 
-Button* CreateButton(const std::string& name, Transform* parent, const Placement& at, const std::string& label,
-                     Color color) {
+Button* CreateButton(const std::string& name, Transform* parent, const Placement& at,
+                     const std::string& label, Color color) {
     BuildScope scope;
     Image* img = CreateImage(name, parent, at, color);
     auto* b = img->gameObject()->AddComponent<Button>();
@@ -64,15 +64,16 @@ Button* CreateButton(const std::string& name, Transform* parent, const Placement
     return b;
 }
 
-Slider* CreateSlider(const std::string& name, Transform* parent, const Placement& at, float minValue, float maxValue,
-                     float value) {
+Slider* CreateSlider(const std::string& name, Transform* parent, const Placement& at, float minValue,
+                     float maxValue, float value) {
     BuildScope scope;
     Image* back = CreateImage(name, parent, at, {0.25f, 0.25f, 0.25f, 1});
     Image* fill = CreateImage("Fill", back->transform(), {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}},
                               {0.9f, 0.55f, 0.1f, 1});
     fill->raycastTarget = false;
-    Image* handle = CreateImage("Handle", back->transform(), {{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {at.size.y, 0}},
-                                {0.95f, 0.95f, 0.95f, 1});
+    Image* handle =
+        CreateImage("Handle", back->transform(), {{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {at.size.y, 0}},
+                    {0.95f, 0.95f, 0.95f, 1});
     handle->raycastTarget = false;
     auto* s = back->gameObject()->AddComponent<Slider>();
     s->minValue = minValue;
@@ -84,12 +85,13 @@ Slider* CreateSlider(const std::string& name, Transform* parent, const Placement
     return s;
 }
 
-Toggle* CreateToggle(const std::string& name, Transform* parent, const Placement& at, const std::string& label,
-                     bool on) {
+Toggle* CreateToggle(const std::string& name, Transform* parent, const Placement& at,
+                     const std::string& label, bool on) {
     BuildScope scope;
     Image* box = CreateImage(name, parent, at, {0.9f, 0.9f, 0.9f, 1});
-    Image* check = CreateImage("Checkmark", box->transform(), {{0.2f, 0.2f}, {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                               {0.15f, 0.55f, 0.2f, 1});
+    Image* check =
+        CreateImage("Checkmark", box->transform(), {{0.2f, 0.2f}, {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                    {0.15f, 0.55f, 0.2f, 1});
     check->raycastTarget = false;
     CreateText("Label", box->transform(), {{1, 0}, {1, 1}, {0, 0.5f}, {8, 0}, {200, 0}}, label,
                int(std::max(10.0f, at.size.y * 0.6f)), {1, 1, 1, 1}, TextAnchor::MiddleLeft);

@@ -7,7 +7,8 @@ SpriteBatch& UIMesh::BatchFor(const std::shared_ptr<Texture2D>& texture) {
     return out_.back();
 }
 
-void UIMesh::Quad(const Mat4& m, Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c, const std::shared_ptr<Texture2D>& tex) {
+void UIMesh::Quad(const Mat4& m, Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c,
+                  const std::shared_ptr<Texture2D>& tex) {
     if (c.a <= 0.0f || mx.x <= mn.x || mx.y <= mn.y) return;
     SpriteBatch& b = BatchFor(tex);
     Vec4 col{c.r, c.g, c.b, c.a};

@@ -18,7 +18,8 @@ namespace {
 // XDG_PICTURES_DIR from the user's dirs file, with $HOME expanded.
 std::string PicturesFromUserDirs(const std::string& home) {
     const char* cfg = std::getenv("XDG_CONFIG_HOME");
-    fs::path file = (cfg && *cfg) ? fs::path(cfg) / "user-dirs.dirs" : fs::path(home) / ".config" / "user-dirs.dirs";
+    fs::path file =
+        (cfg && *cfg) ? fs::path(cfg) / "user-dirs.dirs" : fs::path(home) / ".config" / "user-dirs.dirs";
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
@@ -70,7 +71,8 @@ std::string Screenshot::NextPath() {
     fs::path dir = Folder();
     fs::path p = dir / ("undead-sweep-" + std::string(stamp) + ".png");
     std::error_code ec;
-    for (int i = 2; fs::exists(p, ec); ++i) p = dir / ("undead-sweep-" + std::string(stamp) + "-" + std::to_string(i) + ".png");
+    for (int i = 2; fs::exists(p, ec); ++i)
+        p = dir / ("undead-sweep-" + std::string(stamp) + "-" + std::to_string(i) + ".png");
     return p.string();
 }
 

@@ -35,8 +35,8 @@ OpenedWindow WindowSystem::Open(const WindowOptions& o) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                     flags);
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
     if (!w) {
         Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -75,7 +75,9 @@ WindowSystem& WindowSystem::Install(Engine& engine, OpenedWindow opened, const W
     return *ws;
 }
 
-WindowSystem* WindowSystem::Current() { return Engine::Exists() ? Engine::Get().GetSystem<WindowSystem>() : nullptr; }
+WindowSystem* WindowSystem::Current() {
+    return Engine::Exists() ? Engine::Get().GetSystem<WindowSystem>() : nullptr;
+}
 
 WindowSystem::WindowSystem(SDL_Window* window, void* context, bool gles)
     : window_(window), context_(context), gles_(gles) {}
@@ -124,7 +126,9 @@ void WindowSystem::RequestScreenshot(std::string path) {
 
 void WindowSystem::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Application::Quit(); break;
+        case SDL_QUIT:
+            Application::Quit();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 RefreshSize();
@@ -136,19 +140,22 @@ void WindowSystem::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11 ||
-                ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+                ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                 (e.key.keysym.mod & KMOD_ALT)))
                 ToggleFullscreen();
             else if (e.key.keysym.sym == SDLK_F12)
                 RequestScreenshot();
             break;
-        default: break;
+        default:
+            break;
     }
     if (InputSystem* in = InputSystem::Current()) in->HandleEvent(e);
 }
 
 void WindowSystem::PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
 }
 
 void WindowSystem::EndFrame() {
@@ -158,7 +165,8 @@ void WindowSystem::EndFrame() {
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;
         RenderSystem* rs = RenderSystem::Current();
-        lastScreenshotOk_ = rs && rs->backend().ReadPixels(w, h, rgba) && Screenshot::WritePng(path, w, h, rgba);
+        lastScreenshotOk_ =
+            rs && rs->backend().ReadPixels(w, h, rgba) && Screenshot::WritePng(path, w, h, rgba);
         lastScreenshot_ = path;
         if (lastScreenshotOk_) Log::Info("Screenshot saved: " + path);
     }

@@ -2,9 +2,9 @@
 // The game's window: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 when
 // that is all there is), resizable, with vsync. At the end of each frame it saves a
 // requested screenshot, shows the frame and pumps SDL's events, handing every one to the
-// input system, which applies them at the next frame's start. F11 and Alt+Enter switch borderless desktop fullscreen,
-// F12 saves a screenshot. Focus changes set Application::isFocused and are broadcast to the
-// scene as "OnApplicationFocus" (bool).
+// input system, which applies them at the next frame's start. F11 and Alt+Enter switch borderless desktop
+// fullscreen, F12 saves a screenshot. Focus changes set Application::isFocused and are broadcast to the scene
+// as "OnApplicationFocus" (bool).
 #include <string>
 
 #include "engine/core/Engine.h"

@@ -32,7 +32,8 @@ void MainMenu::Awake() {
     Application::targetFrameRate = 60;
     Screen::sleepTimeout = SleepTimeout::NeverSleep;
     // A desktop window keeps the size the player gave it; phones render at the reduced size.
-    if (Application::platform == RuntimePlatform::Android || Application::platform == RuntimePlatform::IPhonePlayer)
+    if (Application::platform == RuntimePlatform::Android ||
+        Application::platform == RuntimePlatform::IPhonePlayer)
         Screen::SetResolution(int(gain * float(width)), int(gain * float(height)), true);
     Log::Info("ResolGain (Menu): " + FloatText(gain));
     godMode = prefs::kGodmode.Get() > 0;

@@ -56,9 +56,13 @@ unsigned Link(const std::string& header, const char* vs, const char* fs) {
     return p;
 }
 
-void SetMat(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+void SetMat(int loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 // Instance matrix and colours at locations 2..7 of the currently bound VAO.
 void PointInstanceAttributes(size_t base) {
@@ -97,7 +101,8 @@ GlBackend::~GlBackend() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
     }
-    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : textures_)
+        glDeleteTextures(1, &t.id);
     for (Program* p : {&lit_, &depth_, &sprite_, &sky_, &post_})
         if (p->id) glDeleteProgram(p->id);
     unsigned vaos[] = {worldVao_, spriteVao_, emptyVao_};
@@ -116,7 +121,8 @@ std::string GlBackend::name() const {
 }
 
 bool GlBackend::Build() {
-    std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    std::string header =
+        gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     lit_.id = Link(header, shaders::kLitVertex, shaders::kLitFragment);
     depth_.id = Link(header, shaders::kDepthVertex, shaders::kDepthFragment);
     sprite_.id = Link(header, shaders::kSpriteVertex, shaders::kSpriteFragment);
@@ -164,8 +170,8 @@ bool GlBackend::Build() {
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -229,11 +235,13 @@ unsigned GlBackend::TextureFor(const Texture2D* t) {
 
 void GlBackend::DrawMeshBatches(const std::vector<MeshBatch>& batches, bool depthOnly, Program& p) {
     size_t total = 0;
-    for (auto& b : batches) total += b.instances.size();
+    for (auto& b : batches)
+        total += b.instances.size();
     if (!total) return;
     std::vector<InstanceData> all;
     all.reserve(total);
-    for (auto& b : batches) all.insert(all.end(), b.instances.begin(), b.instances.end());
+    for (auto& b : batches)
+        all.insert(all.end(), b.instances.begin(), b.instances.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(InstanceData)), all.data(), GL_STREAM_DRAW);
     size_t first = 0;
@@ -255,7 +263,8 @@ void GlBackend::DrawWorldVertices(const std::vector<WorldVertex>& vertices) {
     if (vertices.empty()) return;
     glBindVertexArray(worldVao_);
     glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
     // The model matrix is the identity for vertices already in world space.
     for (int i = 0; i < 4; ++i) {
         glDisableVertexAttribArray(GLuint(2 + i));
@@ -272,8 +281,8 @@ void GlBackend::DrawSprites(const SpriteBatch& batch) {
     glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture.get()));
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(SpriteVertex)), batch.vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(SpriteVertex)),
+                 batch.vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.vertices.size()));
     ++drawCalls_;
     glBindVertexArray(0);
@@ -422,7 +431,8 @@ void GlBackend::Draw(const RenderFrame& f) {
         glDepthMask(GL_FALSE);
         glUseProgram(sprite_.id);
         SetMat(sprite_.U("uMvp"), f.views.back().viewProjection);
-        for (auto& b : f.worldUi) DrawSprites(b);
+        for (auto& b : f.worldUi)
+            DrawSprites(b);
         glDepthMask(GL_TRUE);
     }
 
@@ -446,7 +456,8 @@ void GlBackend::Draw(const RenderFrame& f) {
         glUseProgram(sprite_.id);
         SetMat(sprite_.U("uMvp"), glm::ortho(0.0f, float(f.width), 0.0f, float(f.height), -1.0f, 1.0f));
         glUniform1i(sprite_.U("uTex"), 0);
-        for (auto& b : f.overlayUi) DrawSprites(b);
+        for (auto& b : f.overlayUi)
+            DrawSprites(b);
     }
     glDisable(GL_BLEND);
     glUseProgram(0);
