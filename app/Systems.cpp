@@ -20,7 +20,17 @@
 
 namespace us::app {
 
+namespace {
+// The data folder of the open services; empty when none are open (tests), and then caches
+// stay in memory.
+std::string& DataDir() {
+    static std::string dir;
+    return dir;
+}
+}  // namespace
+
 void OpenServices(const std::string& dataDir, bool signInSucceeds) {
+    DataDir() = dataDir;
     PreferencesStore::Open(dataDir);
     std::filesystem::path dir(dataDir);
     platform::Analytics::SetBackend(
@@ -32,6 +42,7 @@ void OpenServices(const std::string& dataDir, bool signInSucceeds) {
 }
 
 void CloseServices() {
+    DataDir().clear();
     PreferencesStore::Save();
     platform::Analytics::SetBackend(nullptr);
     platform::Social::Reset();
@@ -42,8 +53,7 @@ void InstallSimulationSystems(Engine& engine) {
     content::SetLayerCollisions();
     AnimationSystem::Install(engine);
     NavigationSystem& nav = NavigationSystem::Install(engine);
-    if (!Application::persistentDataPath.empty())
-        nav.cacheDirectory = (std::filesystem::path(Application::persistentDataPath) / "navmesh").string();
+    if (!DataDir().empty()) nav.cacheDirectory = (std::filesystem::path(DataDir()) / "navmesh").string();
 }
 
 void InstallHeadlessSystems(Engine& engine) {
