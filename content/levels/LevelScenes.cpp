@@ -1,5 +1,6 @@
 #include "content/levels/LevelScenes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,17 @@ GameObject* Block(const std::string& name, Vec3 centre, Vec3 size, Color c, Tran
     return go;
 }
 
+// Whether a player start or a zone's spawners lie within `radius` of `at` on the ground.
+bool NearZonePoint(const MapDesc& map, Vec3 at, float radius) {
+    auto near = [&](Vec3 p) { return glm::length(Vec2(p.x - at.x, p.z - at.z)) < radius; };
+    for (const ZoneDesc& zone : map.zones) {
+        if (near(zone.spawnersAt)) return true;
+        for (Vec3 p : zone.spawnPoints)
+            if (near(p)) return true;
+    }
+    return false;
+}
+
 // Houses around the middle and a wall round the edge, placed from the map's name so each map
 // looks its own and the same on every load.
 void BuildScenery(const MapDesc& map) {
@@ -64,6 +76,8 @@ void BuildScenery(const MapDesc& map) {
         Vec3 size{4 + next() * 6, 3 + next() * 5, 4 + next() * 6};
         Vec3 at{radius * std::cos(angle), size.y / 2, radius * std::sin(angle)};
         Color c{0.5f + next() * 0.3f, 0.4f + next() * 0.2f, 0.35f + next() * 0.15f, 1};
+        if (NearZonePoint(map, at, std::max(size.x, size.z) / 2 + 4))
+            continue;  // keep starts and spawners free
         GameObject* house = Block("House" + std::to_string(i), at, size, c, root);
         house->AddComponent<NavMeshModifier>()->notWalkable = true;  // roofs are out of reach
         Block("Roof", at + Vec3(0, size.y / 2 + 0.3f, 0), {size.x + 0.6f, 0.6f, size.z + 0.6f},
