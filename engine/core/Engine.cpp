@@ -78,8 +78,7 @@ void Engine::Frame() {
 
     FixedSteps();
 
-    for (auto& [type, s] : systems_)
-        s->BeginFrame();
+    ForEachSystem([&](EngineSystem& sys) { sys.BeginFrame(); });
     RunStarts();
 
     RunList(kUpdate, &Component::Update);
@@ -87,19 +86,16 @@ void Engine::Frame() {
     scheduler_.RunInvokes();
     scheduler_.RunDelayedDestroys();
 
-    for (auto& [type, s] : systems_)
-        s->Animate(Time::deltaTime_);
+    ForEachSystem([&](EngineSystem& sys) { sys.Animate(Time::deltaTime_); });
 
     RunList(kLate, &Component::LateUpdate);
 
-    for (auto& [type, s] : systems_)
-        s->Render();
+    ForEachSystem([&](EngineSystem& sys) { sys.Render(); });
     scheduler_.ResumeEndOfFrame();
 
     FlushDestroys();
     CompleteLoad();
-    for (auto& [type, s] : systems_)
-        s->EndFrame();
+    ForEachSystem([&](EngineSystem& sys) { sys.EndFrame(); });
     CompactLists();
     scheduler_.CollectFinished();
     inFrame_ = false;
@@ -128,8 +124,7 @@ void Engine::FixedSteps() {
         Time::fixedTime_ += fdt;
         Time::inFixedStep_ = true;
         RunList(kFixed, &Component::FixedUpdate);
-        for (auto& [type, s] : systems_)
-            s->FixedStep(fdt);
+        ForEachSystem([&](EngineSystem& sys) { sys.FixedStep(fdt); });
         ++physicsSteps_;
         scheduler_.ResumeFixedStep();
         Time::inFixedStep_ = false;
@@ -440,8 +435,7 @@ void Engine::CompleteLoad() {
     PendingLoad load = *due;
     loads_.erase(due);
 
-    for (auto& [type, s] : systems_)
-        s->SceneUnloading(*active_);
+    ForEachSystem([&](EngineSystem& sys) { sys.SceneUnloading(*active_); });
     for (GameObject* root : active_->GetRootGameObjects())
         DestroyNow(*root);
     FlushDestroys();
@@ -451,8 +445,7 @@ void Engine::CompleteLoad() {
     BeginBuild();
     if (entry.builder) entry.builder(*active_);
     EndBuild();
-    for (auto& [type, s] : systems_)
-        s->SceneLoaded(*active_);
+    ForEachSystem([&](EngineSystem& sys) { sys.SceneLoaded(*active_); });
     Log::Info("Scene loaded: " + entry.name);
 
     load.op->progress = 1.0f;

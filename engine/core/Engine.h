@@ -136,6 +136,14 @@ private:
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
+    // Systems added during a pass (an agent installing navigation from a trigger) join from
+    // the next pass; the pass never walks a vector that grows under it.
+    template <class F>
+    void ForEachSystem(F&& f) {
+        const size_t n = systems_.size();
+        for (size_t i = 0; i < n; ++i)
+            f(*systems_[i].second);
+    }
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     Scheduler scheduler_;
 

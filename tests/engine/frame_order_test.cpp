@@ -160,3 +160,36 @@ TEST(FrameOrder, DeactivationDisablesTheSubtreeAndReactivationAwakesLateComers) 
 
 }  // namespace
 }  // namespace us::test
+
+namespace us::test {
+namespace {
+
+// Installs many more systems from inside a pass, as an agent may install navigation from a
+// trigger callback; each counts its own frames.
+struct CountingSystem : EngineSystem {
+    int frames = 0;
+    void EndFrame() override { ++frames; }
+};
+struct InstallingSystem : EngineSystem {
+    std::vector<CountingSystem*> added;
+    void Animate(float) override {
+        if (added.empty())
+            for (int i = 0; i < 64; ++i)
+                added.push_back(Engine::Get().AddSystem<CountingSystem>());
+    }
+};
+
+TEST(FrameOrder, SystemsAddedDuringAPassJoinFromTheNextPass) {
+    Engine engine;
+    auto* installer = engine.AddSystem<InstallingSystem>();
+    auto* after = engine.AddSystem<CountingSystem>();  // the pass goes on past the installer
+    engine.Frame();
+    EXPECT_EQ(after->frames, 1);
+    ASSERT_EQ(installer->added.size(), 64u);
+    EXPECT_EQ(installer->added.front()->frames, 1) << "added in Animate, so this frame's EndFrame reaches it";
+    engine.Frame();
+    EXPECT_EQ(installer->added.back()->frames, 2);
+}
+
+}  // namespace
+}  // namespace us::test
