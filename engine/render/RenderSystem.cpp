@@ -42,11 +42,42 @@ void AddQuad(SpriteBatch& b, Vec3 centre, Vec3 axisU, Vec3 axisV, Vec4 color) {
     b.vertices.push_back({p3, {0, 1}, color});
 }
 
-// Takes the vertices skinned by the bounds() call just made for this renderer: skinning
-// once per pass rather than once per use is most of a skinned body's cost.
+// Takes the vertices of the bounds() call just made for this renderer, which skinned them
+// only if the pose changed.
 void AppendSkinned(std::vector<WorldVertex>& out, const SkinnedMeshRenderer& r, Vec4 color, Vec4 emission) {
-    for (const MeshVertex& v : r.lastSkinnedVertices())
-        out.push_back({v.position, v.normal, color, emission});
+    const std::vector<MeshVertex>& skinned = r.lastSkinnedVertices();
+    size_t at = out.size();
+    out.resize(at + skinned.size());
+    for (const MeshVertex& v : skinned)
+        out[at++] = {v.position, v.normal, color, emission};
+}
+
+// Back to a fresh view, keeping the storage of its lists; the batches stay, emptied, so that
+// each keeps its instances' storage, and those left empty are dropped once the view is built.
+void EmptyView(ViewData& v) {
+    std::vector<MeshBatch> opaque = std::move(v.opaque), transparent = std::move(v.transparent),
+                           shadowCasters = std::move(v.shadowCasters);
+    std::vector<WorldVertex> skinnedOpaque = std::move(v.skinnedOpaque),
+                             skinnedTransparent = std::move(v.skinnedTransparent),
+                             skinnedShadowCasters = std::move(v.skinnedShadowCasters);
+    std::vector<SpriteVertex> particles = std::move(v.particles.vertices),
+                              blobShadows = std::move(v.blobShadows.vertices);
+    v = ViewData{};
+    for (auto* list : {&opaque, &transparent, &shadowCasters})
+        for (MeshBatch& b : *list)
+            b.instances.clear();
+    v.opaque = std::move(opaque);
+    v.transparent = std::move(transparent);
+    v.shadowCasters = std::move(shadowCasters);
+    for (auto* list : {&skinnedOpaque, &skinnedTransparent, &skinnedShadowCasters})
+        list->clear();
+    v.skinnedOpaque = std::move(skinnedOpaque);
+    v.skinnedTransparent = std::move(skinnedTransparent);
+    v.skinnedShadowCasters = std::move(skinnedShadowCasters);
+    particles.clear();
+    blobShadows.clear();
+    v.particles.vertices = std::move(particles);
+    v.blobShadows.vertices = std::move(blobShadows);
 }
 
 std::vector<Component*> ComponentsOf(GameObject& go) {
@@ -122,8 +153,52 @@ void RenderSystem::UpdateVisibility() {
                 if (c->isActiveAndEnabled()) c->OnBecameVisible();
 }
 
+namespace {
+
+MeshBatch& BatchFor(std::vector<MeshBatch>& list, std::unordered_map<uint64_t, size_t>& idx, const Mesh* mesh,
+                    bool unlit) {
+    auto matches = [&](size_t i) {
+        return i < list.size() && list[i].mesh == mesh && list[i].unlit == unlit;
+    };
+    uint64_t key = mesh->id() * 2 + (unlit ? 1 : 0);
+    auto it = idx.find(key);
+    if (it != idx.end() && matches(it->second)) return list[it->second];
+    // The index is a hint kept between frames; a frame it was not made for is searched.
+    size_t i = 0;
+    while (i < list.size() && !matches(i))
+        ++i;
+    if (i == list.size()) list.push_back(MeshBatch{mesh, unlit, {}});
+    idx[key] = i;
+    return list[i];
+}
+
+void DropEmptyBatches(std::vector<MeshBatch>& list, std::unordered_map<uint64_t, size_t>& idx) {
+    auto end =
+        std::remove_if(list.begin(), list.end(), [](const MeshBatch& b) { return b.instances.empty(); });
+    if (end == list.end()) return;
+    list.erase(end, list.end());
+    idx.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+        idx[list[i].mesh->id() * 2 + (list[i].unlit ? 1 : 0)] = i;
+}
+
+}  // namespace
+
 void RenderSystem::BuildFrame(RenderFrame& f) {
+    // Every list is emptied in place, so a steady scene builds its frames without allocating:
+    // vertex and instance storage and the batches themselves carry over.
+    std::vector<ViewData> views = std::move(f.views);
+    std::vector<PointLightData> pointLights = std::move(f.pointLights);
+    std::vector<SpriteBatch> worldUi = std::move(f.worldUi), overlayUi = std::move(f.overlayUi);
     f = RenderFrame{};
+    f.views = std::move(views);
+    f.pointLights = std::move(pointLights);
+    f.pointLights.clear();
+    f.worldUi = std::move(worldUi);
+    f.worldUi.clear();
+    f.overlayUi = std::move(overlayUi);
+    f.overlayUi.clear();
+
     f.width = std::max(Screen::width, 1);
     f.height = std::max(Screen::height, 1);
     f.ambient = RenderSettings::ambientLight;
@@ -163,9 +238,13 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
 
     stats_.renderersDrawn = 0;
     stats_.particlesDrawn = 0;
+    f.views.resize(cameras.size());
+    batchIndex_.resize(cameras.size());
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
         Camera* cam = cameras[ci];
-        ViewData v;
+        ViewData& v = f.views[ci];
+        EmptyView(v);
+        BatchIndex& index = batchIndex_[ci];
         v.view = cam->worldToCameraMatrix();
         v.projection = cam->projectionMatrix();
         v.viewProjection = v.projection * v.view;
@@ -188,18 +267,6 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             v.lightViewProjection = lp * lv;
         }
 
-        std::unordered_map<uint64_t, size_t> opaqueIdx, transIdx, shadowIdx;
-        auto batchFor = [](std::vector<MeshBatch>& list, std::unordered_map<uint64_t, size_t>& idx,
-                           const Mesh* mesh, bool unlit) -> MeshBatch& {
-            uint64_t key = mesh->id() * 2 + (unlit ? 1 : 0);
-            auto it = idx.find(key);
-            if (it == idx.end()) {
-                it = idx.emplace(key, list.size()).first;
-                list.push_back(MeshBatch{mesh, unlit, {}});
-            }
-            return list[it->second];
-        };
-
         for (Renderer* r : Registry<Renderer>::All()) {
             if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
             bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
@@ -217,11 +284,12 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
                 InstanceData inst{mr->transform()->localToWorldMatrix(), col, emi};
                 if (inView) {
                     auto& list = mat->transparent ? v.transparent : v.opaque;
-                    batchFor(list, mat->transparent ? transIdx : opaqueIdx, mr->mesh.get(), mat->unlit)
+                    BatchFor(list, mat->transparent ? index.transparent : index.opaque, mr->mesh.get(),
+                             mat->unlit)
                         .instances.push_back(inst);
                 }
                 if (caster)
-                    batchFor(v.shadowCasters, shadowIdx, mr->mesh.get(), false).instances.push_back(inst);
+                    BatchFor(v.shadowCasters, index.shadow, mr->mesh.get(), false).instances.push_back(inst);
             } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
                 if (!sr->sharedMesh) continue;
                 if (inView)
@@ -230,6 +298,9 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             }
             stats_.renderersDrawn += inView;
         }
+        DropEmptyBatches(v.opaque, index.opaque);
+        DropEmptyBatches(v.transparent, index.transparent);
+        DropEmptyBatches(v.shadowCasters, index.shadow);
 
         v.particles.texture = DiscTexture();
         for (ParticleSystem* ps : Registry<ParticleSystem>::All()) {
@@ -247,7 +318,6 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             AddQuad(v.blobShadows, s->GroundPoint(), Vec3(half, 0, 0), Vec3(0, 0, half),
                     Vec4(0, 0, 0, s->opacity));
         }
-        f.views.push_back(std::move(v));
     }
 
     if (mainCam)

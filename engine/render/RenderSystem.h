@@ -3,8 +3,10 @@
 // blood overlay (after Update), then tracks which renderers a camera sees, sending the
 // visibility callbacks, builds the frame's batches and hands them to the backend. Headless
 // runs use the null backend, so visibility and screen queries answer the same.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -47,6 +49,10 @@ public:
     void BuildFrame(RenderFrame& out);
 
 private:
+    // Where each mesh's batch sits in a view's lists, by mesh id and lighting.
+    struct BatchIndex {
+        std::unordered_map<uint64_t, size_t> opaque, transparent, shadow;
+    };
     void UpdateVisibility();
 
     std::unique_ptr<RenderBackend> backend_;
@@ -54,6 +60,7 @@ private:
     int nextContributor_ = 1;
     RenderStats stats_;
     RenderFrame frame_;
+    std::vector<BatchIndex> batchIndex_;
 };
 
 }  // namespace us

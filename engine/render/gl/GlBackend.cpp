@@ -238,12 +238,13 @@ void GlBackend::DrawMeshBatches(const std::vector<MeshBatch>& batches, bool dept
     for (auto& b : batches)
         total += b.instances.size();
     if (!total) return;
-    std::vector<InstanceData> all;
-    all.reserve(total);
+    instances_.clear();
+    instances_.reserve(total);
     for (auto& b : batches)
-        all.insert(all.end(), b.instances.begin(), b.instances.end());
+        instances_.insert(instances_.end(), b.instances.begin(), b.instances.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(InstanceData)), all.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(),
+                 GL_STREAM_DRAW);
     size_t first = 0;
     for (auto& b : batches) {
         if (b.instances.empty()) continue;

@@ -60,6 +60,8 @@ private:
     int width_ = 0, height_ = 0;
     Program lit_, depth_, sprite_, sky_, post_;
     unsigned instanceVbo_ = 0;
+    // Every batch's instances in one upload; kept to reuse its storage from frame to frame.
+    std::vector<InstanceData> instances_;
     unsigned worldVao_ = 0, worldVbo_ = 0;
     unsigned spriteVao_ = 0, spriteVbo_ = 0;
     unsigned emptyVao_ = 0;
