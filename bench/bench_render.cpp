@@ -1,6 +1,8 @@
 // Cost of preparing a frame on the CPU with the null backend (visibility, culling, batching,
 // rigid skinning, particles and the UI) for the level the batching target is set for: 20
-// rigs of 16 pieces, 200 boxes and 500 particles, under a sun with shadows and a HUD.
+// rigs of 16 pieces, 200 boxes and 500 particles, under a sun with shadows and a HUD. The rigs
+// are drawn as pieces or as skinned whole bodies, and stand still or sway every bone each
+// frame, as walking bodies do.
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,7 +23,16 @@ namespace {
 
 using namespace us;
 
-void BuildLevel(bool skinned) {
+class Sway : public Component {
+public:
+    float degrees = 0;
+    void Update() override {
+        degrees = degrees > 20 ? -20 : degrees + 1;
+        transform()->SetLocalRotation(math::Euler(0, 0, degrees));
+    }
+};
+
+void BuildLevel(bool skinned, bool moving) {
     BuildScope scope;
     GameObject* cam = GameObject::Create("Camera");
     cam->tag = "MainCamera";
@@ -45,6 +56,7 @@ void BuildLevel(bool skinned) {
             GameObject* bone = GameObject::Create("Bone", root->transform());
             bone->transform()->SetLocalPosition({0, 0.1f * float(p), 0});
             bones.push_back(bone->transform());
+            if (moving) bone->AddComponent<Sway>()->degrees = float(p);
             if (skinned) {
                 parts.push_back(
                     {pieces[size_t(p)].get(), glm::translate(Mat4(1.0f), Vec3(0, 0.1f * float(p), 0)), p});
@@ -94,14 +106,17 @@ void BM_RenderFrame(benchmark::State& state) {
     Screen::height = 720;
     RenderSystem& render = RenderSystem::Install(engine);
     UISystem::Install(engine);
-    BuildLevel(state.range(0) != 0);
+    BuildLevel(state.range(0) != 0, state.range(1) != 0);
     engine.RunFrames(90);  // particles up to their steady count
     for (auto _ : state)
         engine.Frame();
     state.counters["drawCalls"] = render.stats().drawCalls;
     state.counters["particles"] = render.stats().particlesDrawn;
 }
-BENCHMARK(BM_RenderFrame)->ArgName("skinned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"skinned", "moving"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
