@@ -42,7 +42,13 @@ private:
     // Each bone's matrix times its bind pose, then the renderer's own matrix, as last skinned.
     mutable std::vector<Mat4> palette_;
     mutable std::vector<Mat4> pose_;
-    mutable std::vector<glm::mat3> normals_;
+    struct NormalTransform {
+        glm::mat3 matrix{1.0f};
+        // Turns unit normals into unit normals, so they need no normalising.
+        bool keepsLength = false;
+    };
+    mutable std::vector<NormalTransform> normals_;
+    mutable bool unitNormals_ = false;
     mutable uint64_t skinnedMesh_ = 0;
     mutable uint64_t skinnedVersion_ = 0;
     mutable uint64_t skinCount_ = 0;

@@ -123,6 +123,31 @@ TEST_F(RenderTest, RigidSkinningMovesEachVertexWithItsBone) {
     EXPECT_NEAR(smr->bounds().min.x, 9.4f, 1e-4);
 }
 
+TEST_F(RenderTest, SkinnedNormalsTurnWithTheirBoneAndStayUnit) {
+    struct Case {
+        const char* what;
+        Vec3 scale;
+    };
+    for (const Case& c : {Case{"turned only", {1, 1, 1}}, Case{"uniformly scaled", {3, 3, 3}},
+                          Case{"stretched along one axis", {2, 1, 0.5f}}}) {
+        BuildScope scope;
+        GameObject* root = GameObject::Create("Rig");
+        GameObject* arm = GameObject::Create("Arm", root->transform());
+        auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+        smr->sharedMesh = Mesh::Merge({{Mesh::Sphere().get(), Mat4(1.0f), 0}});
+        smr->SetBones({arm->transform()});
+        arm->transform()->SetLocalRotation(math::Euler(30, 60, 0));
+        arm->transform()->SetLocalScale(c.scale);
+        glm::mat3 toWorld = glm::transpose(glm::inverse(glm::mat3(arm->transform()->localToWorldMatrix())));
+        const auto& v = smr->SkinnedVertices();
+        ASSERT_EQ(v.size(), smr->sharedMesh->vertices.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            Vec3 want = glm::normalize(toWorld * smr->sharedMesh->vertices[i].normal);
+            ASSERT_NEAR(glm::distance(v[i].normal, want), 0, 1e-5) << c.what << ", vertex " << i;
+        }
+    }
+}
+
 TEST_F(RenderTest, MaterialsAreSharedUntilARendererAsksForItsOwn) {
     MeshRenderer* a = MakeBox({0, 0, 0});
     MeshRenderer* b = MakeBox({1, 0, 0});
