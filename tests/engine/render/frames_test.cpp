@@ -100,6 +100,7 @@ TEST_F(SkinnedFrames, ABodyIsSkinnedOncePerFrameAndOnlyWhenItsPoseOrMeshChanged)
 TEST_F(SkinnedFrames, TheFrameAfterABoneMovesDrawsTheNewPose) {
     engine.Frame();
     EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(0, 1.5f, 0)), 0, 1e-4);
+    const WorldVertex* storage = render.lastFrame().views.at(0).skinnedOpaque.data();
     // A quarter turn about z at the joint swings the piece half a unit to the side.
     arm->transform()->SetLocalRotation(math::Euler(0, 0, 90));
     engine.Frame();
