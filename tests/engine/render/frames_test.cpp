@@ -108,6 +108,7 @@ TEST_F(SkinnedFrames, TheFrameAfterABoneMovesDrawsTheNewPose) {
     engine.Frame();
     EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(-0.5f, 1, 0)), 0, 1e-4)
         << "a kept pose is drawn the same";
+    EXPECT_EQ(render.lastFrame().views.at(0).skinnedOpaque.data(), storage) << "the vertex storage is reused";
 }
 
 TEST_F(RenderTest, FramesHoldOnlyWhatIsDrawnNowAndKeepTheirStorage) {
