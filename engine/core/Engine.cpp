@@ -177,6 +177,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     go->transform_ = t.get();
     if (parent) {
         go->transform_->parent_ = parent;
+        go->transform_->Invalidate();
         parent->children_.push_back(go->transform_);
         go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
     }
@@ -367,6 +368,7 @@ void Engine::DestroyNow(GameObject& go) {
     if (Transform* p = go.transform_->parent_) {
         std::erase(p->children_, go.transform_);
         go.transform_->parent_ = nullptr;
+        go.transform_->Invalidate();
     }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object, local to its parent, and the object hierarchy.
-// World values are composed from the chain of parents on each read.
+// World values are composed from the chain of parents on each read; the world matrix is
+// cached until this transform or one above it changes.
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,18 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Invalidate();
+    }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        Invalidate();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Invalidate();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -29,7 +39,7 @@ public:
     Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
     Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
     void SetEulerAngles(Vec3 d) { SetRotation(math::Euler(d)); }
-    void SetLocalEulerAngles(Vec3 d) { localRotation_ = math::Euler(d); }
+    void SetLocalEulerAngles(Vec3 d) { SetLocalRotation(math::Euler(d)); }
 
     Vec3 forward() const { return rotation() * math::kForward; }
     Vec3 right() const { return rotation() * math::kRight; }
@@ -70,6 +80,11 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Valid only while every transform above is valid too, so invalidation stops at the first
+    // transform that is already invalid.
+    mutable Mat4 world_{1};
+    mutable bool worldValid_ = false;
+    void Invalidate();
 };
 
 }  // namespace us

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Core.h"
 
 namespace us::test {
@@ -63,6 +65,59 @@ TEST(Transform, ParentingKeepsTheWorldOrTheLocalPose) {
     EXPECT_EQ(parent->childCount(), 1);
     parent->SetParent(kept);  // a cycle is refused
     EXPECT_EQ(parent->parent(), nullptr);
+}
+
+TEST(Transform, WorldMatrixFollowsEveryChangeAboveIt) {
+    Engine engine;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", a->transform());
+    GameObject* c = GameObject::Create("c", b->transform());
+    GameObject* other = GameObject::Create("other");
+    other->transform()->SetPosition({0, 5, 0});
+    Transform* t = c->transform();
+    t->SetLocalPosition({0, 0, 1});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"grandparent moves",
+         [&] {
+             a->transform()->SetPosition({3, 0, 0});
+         }},
+        {"parent turns", [&] { b->transform()->SetLocalRotation(math::Euler(0, 90, 0)); }},
+        {"parent scales",
+         [&] {
+             b->transform()->SetLocalScale({2, 2, 2});
+         }},
+        {"grandparent rotates by Rotate",
+         [&] {
+             a->transform()->Rotate({0, 0, 30});
+         }},
+        {"itself set in world space",
+         [&] {
+             t->SetPosition({1, 1, 1});
+         }},
+        {"parent reparented", [&] { b->transform()->SetParent(other->transform(), false); }},
+        {"itself reparented, world pose kept", [&] { t->SetParent(a->transform()); }},
+        {"new parent moves",
+         [&] {
+             a->transform()->Translate({0, 2, 0}, true);
+         }},
+        {"euler angles of the parent",
+         [&] {
+             a->transform()->SetLocalEulerAngles({10, 20, 30});
+         }},
+    };
+    const Vec3 probe{0.5f, -1, 2};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        (void)t->localToWorldMatrix();  // cached before the change
+        step.change();
+        Vec3 viaMatrix = Vec3(t->localToWorldMatrix() * Vec4(probe, 1));
+        Vec3 viaChain = t->TransformPoint(probe);
+        EXPECT_NEAR(glm::distance(viaMatrix, viaChain), 0, 1e-4f);
+        EXPECT_NEAR(glm::distance(Vec3(t->localToWorldMatrix()[3]), t->position()), 0, 1e-4f);
+    }
 }
 
 TEST(Transform, LookAtAndFind) {
