@@ -35,19 +35,6 @@ const char* StateName(HUDProcessing::Outcome outcome) {
     return "playing";
 }
 
-int RunLevel(const Options& o) {
-    if (!CheckLevel(o)) return 2;
-    content::RegisterAll();
-    EngineOptions eo;
-    if (o.seed) eo.seed = *o.seed;
-    Engine engine(std::move(eo));
-    InstallHeadlessSystems(engine);
-    StartLevel(o);
-    Run(engine, o);
-    std::cout << LevelSummary(o.levelMap, o.levelZone, Time::frameCount()) << std::endl;
-    return 0;
-}
-
 }  // namespace
 
 bool CheckLevel(const Options& o) {
@@ -90,16 +77,22 @@ std::string LevelSummary(const std::string& map, int zone, int frames) {
 }
 
 int RunHeadless(const Options& o) {
-    if (!o.levelMap.empty()) return RunLevel(o);
+    const bool level = !o.levelMap.empty();
     content::RegisterAll();
     EngineOptions eo;
     if (o.seed) eo.seed = *o.seed;
     Engine engine(std::move(eo));
     InstallHeadlessSystems(engine);
-    SceneManager::LoadScene(0);
+    if (level)
+        StartLevel(o);
+    else
+        SceneManager::LoadScene(0);
     Run(engine, o);
-    std::printf("{\"scene\": \"%s\", \"frames\": %d, \"time\": %.3f}\n",
-                SceneManager::GetActiveScene().name().c_str(), Time::frameCount(), Time::time());
+    if (level)
+        std::cout << LevelSummary(o.levelMap, o.levelZone, Time::frameCount()) << std::endl;
+    else
+        std::printf("{\"scene\": \"%s\", \"frames\": %d, \"time\": %.3f}\n",
+                    SceneManager::GetActiveScene().name().c_str(), Time::frameCount(), Time::time());
     return 0;
 }
 

@@ -5,8 +5,8 @@
 
 namespace us::app {
 
-// Plays the build list's first scene, or the zone of --level, on the virtual clock, and
-// prints a summary as the last line. 2 for a map or zone the build does not have.
+// Plays the build list's first scene, or the zone of --level (checked with CheckLevel by
+// the caller), on the virtual clock, and prints a summary as the last line.
 int RunHeadless(const Options& options);
 
 // For --level: false, with the reason on standard error, when the build has no such map or

@@ -226,11 +226,14 @@ void HUDProcessing::HideBanner(GameObject* panel, const std::function<void()>& c
     if (panel && panel->activeSelf() && callback) callback();
 }
 
+void HUDProcessing::ForEachOpenPanel(const std::function<void()>& callback) {
+    for (const Ref<GameObject>* panel : {&pauseMenu, &failMenu, &finishMenu})
+        HideBanner(panel->get(), callback, false);
+}
+
 void HUDProcessing::Resume() {
     auto cb = [this] { TogglePause(); };
-    HideBanner(pauseMenu.get(), cb, false);
-    HideBanner(failMenu.get(), cb, false);
-    HideBanner(finishMenu.get(), cb, false);
+    ForEachOpenPanel(cb);
 }
 
 void HUDProcessing::Replay() {
@@ -238,9 +241,7 @@ void HUDProcessing::Replay() {
         Time::timeScale = 1.0f;
         SceneManager::LoadSceneAsync(SceneManager::GetActiveScene().buildIndex());
     };
-    HideBanner(pauseMenu.get(), cb, false);
-    HideBanner(failMenu.get(), cb, false);
-    HideBanner(finishMenu.get(), cb, false);
+    ForEachOpenPanel(cb);
 }
 
 void HUDProcessing::ExitToMainMenu() {
@@ -255,9 +256,7 @@ void HUDProcessing::ExitToMainMenu() {
         else if (self)
             self->loadMainMenu();  // a level started without the menu has no ads manager
     };
-    HideBanner(pauseMenu.get(), cb, false);
-    HideBanner(failMenu.get(), cb, false);
-    HideBanner(finishMenu.get(), cb, false);
+    ForEachOpenPanel(cb);
 }
 
 void HUDProcessing::loadMainMenu() {

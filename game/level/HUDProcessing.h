@@ -70,6 +70,9 @@ private:
     void KeyboardShortcuts();
     void EndChecks();
     void TogglePause();
+    // The pause, defeat and victory panels, in that order, through HideBanner: `callback`
+    // runs once for each of them that is open.
+    void ForEachOpenPanel(const std::function<void()>& callback);
     Routine FinishSound(bool winOrfail);
     static void Show(const Ref<GameObject>& panel, bool on);
     static bool Shown(const Ref<GameObject>& panel);
