@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -40,15 +41,17 @@ struct Flag {
     std::function<std::optional<std::string>(Options&, const std::string&)> apply;
 };
 
+// A flag without a value that turns `field` on.
+auto Switch(bool Options::*field) {
+    return [field](Options& o, const std::string&) -> std::optional<std::string> {
+        o.*field = true;
+        return std::nullopt;
+    };
+}
+
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
-        {{"--headless"},
-         "",
-         "run without a window, on the virtual clock",
-         [](Options& o, const std::string&) -> std::optional<std::string> {
-             o.headless = true;
-             return std::nullopt;
-         }},
+        {{"--headless"}, "", "run without a window, on the virtual clock", Switch(&Options::headless)},
         {{"--frames"},
          "N",
          "run N frames, then exit",
@@ -115,24 +118,9 @@ const std::vector<Flag>& Flags() {
         {{"--games-signed-out"},
          "",
          "the achievements and leaderboard service refuses to sign in",
-         [](Options& o, const std::string&) -> std::optional<std::string> {
-             o.signInFails = true;
-             return std::nullopt;
-         }},
-        {{"--help", "-h"},
-         "",
-         "print this help",
-         [](Options& o, const std::string&) -> std::optional<std::string> {
-             o.help = true;
-             return std::nullopt;
-         }},
-        {{"--version"},
-         "",
-         "print the version",
-         [](Options& o, const std::string&) -> std::optional<std::string> {
-             o.version = true;
-             return std::nullopt;
-         }},
+         Switch(&Options::signInFails)},
+        {{"--help", "-h"}, "", "print this help", Switch(&Options::help)},
+        {{"--version"}, "", "print the version", Switch(&Options::version)},
     };
     return flags;
 }
@@ -140,11 +128,15 @@ const std::vector<Flag>& Flags() {
 }  // namespace
 
 std::string Usage() {
+    auto left = [](const Flag& f) { return "  " + f.names.front() + (f.value.empty() ? "" : " " + f.value); };
+    size_t width = 0;
+    for (const Flag& f : Flags())
+        width = std::max(width, left(f).size() + 2);
     std::string out = "Usage: undead-sweep [options]\n";
     for (const Flag& f : Flags()) {
-        std::string left = "  " + f.names.front() + (f.value.empty() ? "" : " " + f.value);
-        if (left.size() < 21) left.resize(21, ' ');
-        out += left + f.help + "\n";
+        std::string l = left(f);
+        l.resize(width, ' ');
+        out += l + f.help + "\n";
     }
     return out;
 }
