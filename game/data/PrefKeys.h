@@ -122,40 +122,55 @@ struct KeyType {
     PrefType type;
     bool prefix = false;
 };
+constexpr KeyType Typed(const IntKey& k) {
+    return {k.name, PrefType::Int};
+}
+constexpr KeyType Typed(const ScreenSizeKey& k) {
+    return {k.name, PrefType::Int};
+}
+constexpr KeyType Typed(const FloatKey& k) {
+    return {k.name, PrefType::Float};
+}
+constexpr KeyType Typed(const StringKey& k) {
+    return {k.name, PrefType::String};
+}
+constexpr KeyType Typed(const StringKeyFamily& k) {
+    return {k.prefix, PrefType::String, true};
+}
 inline constexpr KeyType kKeyTypes[] = {
-    {"Version", PrefType::Int},
-    {"nativeWidth", PrefType::Int},
-    {"nativeHeight", PrefType::Int},
-    {"resolGain", PrefType::Float},
-    {"RTShadows", PrefType::Int},
-    {"showFPS", PrefType::Int},
-    {"godmode", PrefType::Int},
-    {"SensX", PrefType::Float},
-    {"SensY", PrefType::Float},
-    {"InvertY", PrefType::Float},
-    {"FirstTimeLaunch", PrefType::Int},
-    {"USERAGE", PrefType::Int},
-    {"REVIEW", PrefType::Int},
-    {"totalFunds", PrefType::Int},
-    {"totalFrags", PrefType::Int},
-    {"currentLocationResult", PrefType::Int},
-    {"result_", PrefType::String, true},
-    {"lastMap", PrefType::Int},
-    {"WeaponOwned", PrefType::String, true},
-    {"weaponsClass", PrefType::String},
-    {"weaponsClassEditor", PrefType::String},
-    {"lastWeapon", PrefType::Int},
-    {"playerSkin", PrefType::Int},
-    {"locationName", PrefType::String},
-    {"locationNum", PrefType::Int},
-    {"allPerks", PrefType::Int},
-    {"GRENADE", PrefType::Int},
-    {"grenadesBought", PrefType::Int},
-    {"PISTOL_CLIP", PrefType::Int},
-    {"HMG_CLIP", PrefType::Int},
-    {"SMG_CLIP", PrefType::Int},
-    {"SNIPER_CLIP", PrefType::Int},
-    {"adsPassed", PrefType::Int},
+    Typed(kVersion),
+    Typed(kNativeWidth),
+    Typed(kNativeHeight),
+    Typed(kResolGain),
+    Typed(kRTShadows),
+    Typed(kShowFPS),
+    Typed(kGodmode),
+    Typed(kSensX),
+    Typed(kSensY),
+    Typed(kInvertY),
+    Typed(kFirstTimeLaunch),
+    Typed(kUserAge),
+    Typed(kReview),
+    Typed(kTotalFunds),
+    Typed(kTotalFrags),
+    Typed(kCurrentLocationResult),
+    Typed(kResult),
+    Typed(kLastMap),
+    Typed(kWeaponOwned),
+    Typed(kWeaponsClass),
+    Typed(kWeaponsClassEditor),
+    Typed(kLastWeapon),
+    Typed(kPlayerSkin),
+    Typed(kLocationName),
+    Typed(kLocationNum),
+    Typed(kAllPerks),
+    Typed(kGrenade),
+    Typed(kGrenadesBought),
+    Typed(kPistolClip),
+    Typed(kHmgClip),
+    Typed(kSmgClip),
+    Typed(kSniperClip),
+    Typed(kAdsPassed),
 };
 
 }  // namespace us::prefs
