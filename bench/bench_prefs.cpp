@@ -6,7 +6,6 @@
 // SQLite, which runs them inside a commit.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/TempStoreFolder.h"
 
 namespace {
 
@@ -26,20 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kChangedKeys = 60;
 constexpr int kLongRun = 20000;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string p = (fs::temp_directory_path() / "undead-sweep-bench-XXXXXX").string();
-        if (mkdtemp(p.data())) path = p;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string File() const { return (fs::path(path) / Preferences::kFileName).string(); }
-    std::string path;
-};
 
 // A store as the game leaves it: settings, progress, result lists, owned weapons and the
 // weapons record (about 850 characters of Base64).
@@ -87,8 +73,8 @@ uintmax_t WalSize(const std::string& db) {
 
 void BM_Save60ChangedKeys(benchmark::State& state) {
     Log::SetStderr(false);
-    TempDir dir;
-    auto store = Preferences::Open(dir.path);
+    TempStoreFolder dir("undead-sweep-bench");
+    auto store = Preferences::Open(dir.path());
     FillLikeTheGame(*store, 0);
     store->Save();
     Samples samples;
@@ -102,7 +88,7 @@ void BM_Save60ChangedKeys(benchmark::State& state) {
         if (!ok) state.SkipWithError("save failed");
         state.SetIterationTime(std::chrono::duration<double>(took).count());
         samples.us.push_back(Micros(took));
-        walMax = std::max(walMax, WalSize(dir.File()));
+        walMax = std::max(walMax, WalSize(dir.StoreFile()));
     }
     samples.Report(state);
     state.counters["wal_max_kb"] = double(walMax) / 1024;
@@ -113,8 +99,8 @@ BENCHMARK(BM_Save60ChangedKeys)->UseManualTime()->Iterations(kLongRun)->Unit(ben
 // fastest the game saves. The checkpoints fall between the saves.
 void BM_Save60ChangedKeysEveryFrame(benchmark::State& state) {
     Log::SetStderr(false);
-    TempDir dir;
-    auto store = Preferences::Open(dir.path);
+    TempStoreFolder dir("undead-sweep-bench");
+    auto store = Preferences::Open(dir.path());
     FillLikeTheGame(*store, 0);
     store->Save();
     Samples samples;
@@ -131,7 +117,7 @@ void BM_Save60ChangedKeysEveryFrame(benchmark::State& state) {
         if (!ok) state.SkipWithError("save failed");
         state.SetIterationTime(std::chrono::duration<double>(took).count());
         samples.us.push_back(Micros(took));
-        walMax = std::max(walMax, WalSize(dir.File()));
+        walMax = std::max(walMax, WalSize(dir.StoreFile()));
     }
     samples.Report(state);
     state.counters["wal_max_kb"] = double(walMax) / 1024;
@@ -141,9 +127,9 @@ BENCHMARK(BM_Save60ChangedKeysEveryFrame)->UseManualTime()->Iterations(300)->Uni
 // The same transactions on one plain connection in WAL mode with synchronous NORMAL and
 // SQLite's automatic checkpoint, as a store without a background checkpointer would run.
 void BM_Save60ChangedKeysFrameThreadCheckpoint(benchmark::State& state) {
-    TempDir dir;
+    TempStoreFolder dir("undead-sweep-bench");
     sqlite3* db = nullptr;
-    sqlite3_open(dir.File().c_str(), &db);
+    sqlite3_open(dir.StoreFile().c_str(), &db);
     sqlite3_exec(
         db,
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
@@ -178,7 +164,7 @@ void BM_Save60ChangedKeysFrameThreadCheckpoint(benchmark::State& state) {
         if (rc != SQLITE_OK) state.SkipWithError("commit failed");
         state.SetIterationTime(std::chrono::duration<double>(took).count());
         samples.us.push_back(Micros(took));
-        walMax = std::max(walMax, WalSize(dir.File()));
+        walMax = std::max(walMax, WalSize(dir.StoreFile()));
     }
     sqlite3_finalize(upsert);
     sqlite3_close(db);
@@ -193,16 +179,16 @@ BENCHMARK(BM_Save60ChangedKeysFrameThreadCheckpoint)
 // Start-up: opening the store checks it, loads every row and folds in a WAL left behind.
 void BM_OpenStore(benchmark::State& state) {
     Log::SetStderr(false);
-    TempDir dir;
+    TempStoreFolder dir("undead-sweep-bench");
     {
-        auto store = Preferences::Open(dir.path);
+        auto store = Preferences::Open(dir.path());
         FillLikeTheGame(*store, 1);
         store->Save();
     }
     Samples samples;
     for (auto _ : state) {
         auto start = Clock::now();
-        auto store = Preferences::Open(dir.path);
+        auto store = Preferences::Open(dir.path());
         auto took = Clock::now() - start;
         if (!store->IsOpen()) state.SkipWithError("open failed");
         state.SetIterationTime(std::chrono::duration<double>(took).count());

@@ -1,31 +1,24 @@
 #include "platform/prefs/ScopedPreferencesStore.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <stdexcept>
-
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/PreferencesStore.h"
 
 namespace us {
 
 ScopedPreferencesStore::ScopedPreferencesStore(Kind kind) {
-    if (kind == kOnDisk) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "undead-sweep-prefs-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        dir_ = pattern;
-    }
+    if (kind == kOnDisk) folder_.emplace();
     previous_ =
-        PreferencesStore::Exchange(kind == kOnDisk ? Preferences::Open(dir_) : Preferences::InMemory());
+        PreferencesStore::Exchange(folder_ ? Preferences::Open(folder_->path()) : Preferences::InMemory());
 }
 
+// The folder goes after the store that used it is closed here.
 ScopedPreferencesStore::~ScopedPreferencesStore() {
     PreferencesStore::Exchange(std::move(previous_));
-    if (!dir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+}
+
+const std::string& ScopedPreferencesStore::dir() const {
+    static const std::string kNone;
+    return folder_ ? folder_->path() : kNone;
 }
 
 Preferences& ScopedPreferencesStore::store() {
@@ -34,7 +27,7 @@ Preferences& ScopedPreferencesStore::store() {
 
 void ScopedPreferencesStore::Reopen() {
     PreferencesStore::Exchange(nullptr);
-    PreferencesStore::Exchange(dir_.empty() ? Preferences::InMemory() : Preferences::Open(dir_));
+    PreferencesStore::Exchange(folder_ ? Preferences::Open(folder_->path()) : Preferences::InMemory());
 }
 
 }  // namespace us

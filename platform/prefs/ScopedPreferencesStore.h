@@ -2,7 +2,10 @@
 // For tests: a fresh, empty store in a new temporary folder, current in PreferencesStore
 // while the scope lives. The previous store comes back and the folder is removed after.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/prefs/TempStoreFolder.h"
 
 namespace us {
 
@@ -17,14 +20,14 @@ public:
     ScopedPreferencesStore& operator=(const ScopedPreferencesStore&) = delete;
 
     // The temporary folder (empty for an in-memory store).
-    const std::string& dir() const { return dir_; }
+    const std::string& dir() const;
     Preferences& store();
     // Drops the current store without saving and opens the folder's file again: what the
     // next start of the game would find.
     void Reopen();
 
 private:
-    std::string dir_;
+    std::optional<TempStoreFolder> folder_;
     std::unique_ptr<Preferences> previous_;
 };
 

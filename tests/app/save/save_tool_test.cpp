@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "app/save/SaveTool.h"
 #include "game/data/Constants.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/TempStoreFolder.h"
 
 namespace us {
 namespace {
@@ -18,12 +18,6 @@ using app::SaveTool;
 
 class SaveToolTest : public ::testing::Test {
 protected:
-    SaveToolTest() {
-        std::string p = (fs::temp_directory_path() / "undead-sweep-tool-XXXXXX").string();
-        if (mkdtemp(p.data())) dir_ = p;
-    }
-    ~SaveToolTest() override { fs::remove_all(dir_); }
-
     struct Output {
         int code;
         std::string out, err;
@@ -35,7 +29,8 @@ protected:
         int code = SaveTool::Run(args, in, out, err);
         return {code, out.str(), err.str()};
     }
-    std::string dir_;
+    TempStoreFolder folder_{"undead-sweep-tool"};
+    const std::string& dir_ = folder_.path();
 };
 
 TEST_F(SaveToolTest, SetGetAndDumpShowEachTypeAndTheStoreKeepsThem) {
@@ -119,7 +114,7 @@ TEST_F(SaveToolTest, WeaponsRecordsDecodeToJsonAndEncodeBackToTheSameText) {
 }
 
 TEST_F(SaveToolTest, CheckSaysWhatIsWrong) {
-    std::string file = (fs::path(dir_) / Preferences::kFileName).string();
+    std::string file = folder_.StoreFile();
     Output fresh = Run({"check"});
     EXPECT_EQ(fresh.code, 0) << fresh.out;
     EXPECT_FALSE(fs::exists(file));

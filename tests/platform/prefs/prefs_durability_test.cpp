@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "FaultVfs.h"
 #include "engine/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/TempStoreFolder.h"
 
 namespace us {
 namespace {
@@ -57,8 +57,8 @@ std::string Mismatch(const Preferences& store, int32_t n) {
 }
 
 TEST(PreferencesDurabilityTest, AKillAtAnyMomentLeavesExactlyOneCompletedSave) {
-    std::string dir = (std::filesystem::temp_directory_path() / "undead-sweep-kill-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(dir.data()));
+    TempStoreFolder folder("undead-sweep-kill");
+    const std::string& dir = folder.path();
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delayUs(0, 4000);
     int32_t lastReported = 0;
@@ -103,15 +103,14 @@ TEST(PreferencesDurabilityTest, AKillAtAnyMomentLeavesExactlyOneCompletedSave) {
     EXPECT_EQ(kills, 200);
     // The kills landed while saves were running, not only before the first.
     EXPECT_GT(lastReported, 100);
-    std::filesystem::remove_all(dir);
 }
 
 // On a slow disk a passive checkpoint, which syncs, never finishes between saves that do
 // not; the WAL must still be reset now and then instead of growing with every save.
 TEST(PreferencesDurabilityTest, SavesFasterThanTheDiskSyncsKeepTheWalBounded) {
-    std::string dir = (std::filesystem::temp_directory_path() / "undead-sweep-wal-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(dir.data()));
-    std::string wal = (std::filesystem::path(dir) / Preferences::kFileName).string() + "-wal";
+    TempStoreFolder folder("undead-sweep-wal");
+    const std::string& dir = folder.path();
+    std::string wal = folder.StoreFile() + "-wal";
     testing::FaultVfs vfs;
     constexpr int kSaves = 1500;
     uintmax_t largest = 0;
@@ -130,7 +129,6 @@ TEST(PreferencesDurabilityTest, SavesFasterThanTheDiskSyncsKeepTheWalBounded) {
     // Each save writes several pages: a WAL that is never reset passes 20 MB here.
     EXPECT_LT(largest, 10u << 20);
     EXPECT_EQ(Mismatch(*Preferences::Open(dir), kSaves), "");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

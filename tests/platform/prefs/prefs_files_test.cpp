@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,25 +8,12 @@
 #include "FaultVfs.h"
 #include "engine/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/TempStoreFolder.h"
 
 namespace us {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string p = (fs::temp_directory_path() / "undead-sweep-files-XXXXXX").string();
-        if (mkdtemp(p.data())) path = p;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string File() const { return (fs::path(path) / Preferences::kFileName).string(); }
-    std::string path;
-};
 
 std::string Contents(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -46,16 +32,16 @@ void Sql(const std::string& path, const char* sql) {
 }
 
 // A real store with enough rows to span many pages, closed (so the WAL is folded in).
-void MakeStore(const TempDir& dir) {
-    auto store = Preferences::Open(dir.path);
+void MakeStore(const TempStoreFolder& dir) {
+    auto store = Preferences::Open(dir.path());
     for (int i = 0; i < 300; ++i)
         store->SetString("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
     ASSERT_TRUE(store->Save());
 }
 
-std::vector<fs::path> MovedAside(const TempDir& dir) {
+std::vector<fs::path> MovedAside(const TempStoreFolder& dir) {
     std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(dir.path))
+    for (auto& e : fs::directory_iterator(dir.path()))
         if (e.path().filename().string().starts_with("preferences.sqlite.not-a-store-") &&
             !e.path().string().ends_with("-wal"))
             out.push_back(e.path());
@@ -65,58 +51,61 @@ std::vector<fs::path> MovedAside(const TempDir& dir) {
 TEST(PreferencesFilesTest, AFileThatIsNotAValidStoreIsMovedAsideAndAnEmptyStoreStarts) {
     struct Case {
         const char* what;
-        void (*make)(const TempDir&);
+        void (*make)(const TempStoreFolder&);
         const char* reason;
     } cases[] = {
         {"garbage",
-         [](const TempDir& d) {
+         [](const TempStoreFolder& d) {
              std::string junk;
              for (int i = 0; i < 8192; ++i)
                  junk += char((i * 7919) & 0xff);
-             WriteFile(d.File(), junk);
+             WriteFile(d.StoreFile(), junk);
          },
          "not a database"},
-        {"text", [](const TempDir& d) { WriteFile(d.File(), "totalFunds=100\n"); }, "not a database"},
+        {"text", [](const TempStoreFolder& d) { WriteFile(d.StoreFile(), "totalFunds=100\n"); },
+         "not a database"},
         {"truncated",
-         [](const TempDir& d) {
+         [](const TempStoreFolder& d) {
              MakeStore(d);
-             fs::resize_file(d.File(), fs::file_size(d.File()) / 2);
+             fs::resize_file(d.StoreFile(), fs::file_size(d.StoreFile()) / 2);
          },
          "malformed"},
         {"damaged pages",
-         [](const TempDir& d) {
+         [](const TempStoreFolder& d) {
              MakeStore(d);
-             std::string bytes = Contents(d.File());
+             std::string bytes = Contents(d.StoreFile());
              for (size_t i = 4096 + 8; i < 4096 * 3; ++i)
                  bytes[i] = char(0x5a);
-             WriteFile(d.File(), bytes);
+             WriteFile(d.StoreFile(), bytes);
          },
          "malformed"},
         {"another program's database",
-         [](const TempDir& d) { Sql(d.File(), "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT)"); },
+         [](const TempStoreFolder& d) {
+             Sql(d.StoreFile(), "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT)");
+         },
          "another program's database"},
         {"wrong schema",
-         [](const TempDir& d) {
-             Sql(d.File(),
+         [](const TempStoreFolder& d) {
+             Sql(d.StoreFile(),
                  "PRAGMA application_id = 1431523410; PRAGMA user_version = 1; "
                  "CREATE TABLE prefs (key TEXT, value TEXT)");
          },
          "wrong schema"},
         {"newer schema",
-         [](const TempDir& d) {
+         [](const TempStoreFolder& d) {
              MakeStore(d);
-             Sql(d.File(), "PRAGMA user_version = 2");
+             Sql(d.StoreFile(), "PRAGMA user_version = 2");
          },
          "unknown schema version 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        TempStoreFolder dir;
         c.make(dir);
-        std::string original = Contents(dir.File());
+        std::string original = Contents(dir.StoreFile());
 
         LogCapture log;
-        auto store = Preferences::Open(dir.path);
+        auto store = Preferences::Open(dir.path());
         EXPECT_TRUE(log.Contains("is not a valid store", LogLevel::Error));
         EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error))
             << (log.Lines().empty() ? "" : log.Lines()[0].text);
@@ -129,7 +118,7 @@ TEST(PreferencesFilesTest, AFileThatIsNotAValidStoreIsMovedAsideAndAnEmptyStoreS
         store->SetInt("totalFunds", 5);
         ASSERT_TRUE(store->Save());
         store.reset();
-        store = Preferences::Open(dir.path);
+        store = Preferences::Open(dir.path());
         EXPECT_EQ(store->GetInt("totalFunds", 0), 5);
         std::vector<std::string> problems;
         EXPECT_TRUE(store->Check(problems));
@@ -137,10 +126,10 @@ TEST(PreferencesFilesTest, AFileThatIsNotAValidStoreIsMovedAsideAndAnEmptyStoreS
 }
 
 TEST(PreferencesFilesTest, AnEmptyFileIsANewStoreNotAnError) {
-    TempDir dir;
-    WriteFile(dir.File(), "");
+    TempStoreFolder dir;
+    WriteFile(dir.StoreFile(), "");
     LogCapture log;
-    auto store = Preferences::Open(dir.path);
+    auto store = Preferences::Open(dir.path());
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_TRUE(MovedAside(dir).empty());
     store->SetInt("a", 1);
@@ -148,9 +137,9 @@ TEST(PreferencesFilesTest, AnEmptyFileIsANewStoreNotAnError) {
 }
 
 TEST(PreferencesFilesTest, AFailedSaveKeepsTheChangesAndTheNextSaveWritesThem) {
-    TempDir dir;
+    TempStoreFolder dir;
     testing::FaultVfs vfs;
-    auto store = Preferences::Open(dir.path);
+    auto store = Preferences::Open(dir.path());
     store->SetInt("kept", 1);
     ASSERT_TRUE(store->Save());
 
@@ -169,7 +158,7 @@ TEST(PreferencesFilesTest, AFailedSaveKeepsTheChangesAndTheNextSaveWritesThem) {
     // What another reader of the file sees: the last completed save.
     {
         testing::FaultVfs::full = false;
-        auto other = Preferences::Open(dir.path);
+        auto other = Preferences::Open(dir.path());
         EXPECT_EQ(other->GetInt("kept", 0), 1);
         EXPECT_FALSE(other->HasKey("totalFunds"));
         testing::FaultVfs::full = true;
@@ -179,16 +168,16 @@ TEST(PreferencesFilesTest, AFailedSaveKeepsTheChangesAndTheNextSaveWritesThem) {
     EXPECT_TRUE(store->Save());
     EXPECT_FALSE(store->HasUnsavedChanges());
     store.reset();
-    store = Preferences::Open(dir.path);
+    store = Preferences::Open(dir.path());
     EXPECT_EQ(store->GetInt("totalFunds", 0), 700);
     EXPECT_EQ(store->GetString("big", "").size(), 20000u);
     EXPECT_FALSE(store->HasKey("kept"));
 }
 
 TEST(PreferencesFilesTest, AFolderThatCannotBeWrittenLeavesTheStoreInMemoryUntilItCan) {
-    TempDir dir;
+    TempStoreFolder dir;
     // A file where the store's folder should be: nothing can be made there.
-    std::string blocked = (fs::path(dir.path) / "data").string();
+    std::string blocked = (fs::path(dir.path()) / "data").string();
     WriteFile(blocked, "x");
     LogCapture log;
     auto store = Preferences::Open(blocked);
@@ -208,11 +197,11 @@ TEST(PreferencesFilesTest, AFolderThatCannotBeWrittenLeavesTheStoreInMemoryUntil
 }
 
 TEST(PreferencesFilesTest, InspectReportsWithoutTouchingTheFile) {
-    TempDir dir;
+    TempStoreFolder dir;
     std::vector<std::string> problems;
-    EXPECT_TRUE(Preferences::Inspect(dir.path, problems));  // absent: a fresh install
-    WriteFile(dir.File(), "not a database at all, honestly");
-    EXPECT_FALSE(Preferences::Inspect(dir.path, problems));
+    EXPECT_TRUE(Preferences::Inspect(dir.path(), problems));  // absent: a fresh install
+    WriteFile(dir.StoreFile(), "not a database at all, honestly");
+    EXPECT_FALSE(Preferences::Inspect(dir.path(), problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("not a valid store"), std::string::npos);
     EXPECT_TRUE(MovedAside(dir).empty());
