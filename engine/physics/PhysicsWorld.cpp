@@ -408,12 +408,7 @@ void PhysicsWorld::Refile(Rigidbody& rb, bool modeSwitch) {
         b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
         b->setInterpolationAngularVelocity(btVector3(0, 0, 0));
     }
-    int layer = rb.gameObject()->layer & 31;
-    world_->addRigidBody(b, GroupOf(layer), int(layerMatrix_[layer]));
-    b->setUserIndex2(layer);
-    rb.layerSeen_ = layer;
-    if (rb.kinematic_ || !rb.useGravity_) b->setGravity(btVector3(0, 0, 0));
-    if (rb.kinematic_) b->forceActivationState(DISABLE_DEACTIVATION);
+    InsertBody(rb);
     rb.lastPos_ = w.position;
     rb.lastRot_ = w.rotation;
 }
@@ -497,7 +492,6 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
     o.setUserIndex(kind);
     o.setUserIndex3((kind == kTrigger && c.body_) ? 1 : 0);
     int layer = LayerOf(c);
-    o.setUserIndex2(layer);
     Transform* t = c.transform();
     c.lastPos_ = t->position();
     c.lastRot_ = t->rotation();
@@ -605,14 +599,18 @@ void PhysicsWorld::ApplyBodyMode(Rigidbody& rb) {
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
     if (rb.inWorld_ || !rb.body_) return;
-    int layer = rb.gameObject()->layer & 31;
-    rb.layerSeen_ = layer;
-    rb.body_->setUserIndex2(layer);
-    world_->addRigidBody(rb.body_.get(), GroupOf(layer), int(layerMatrix_[layer]));
-    if (!rb.useGravity_ || rb.kinematic_) rb.body_->setGravity(btVector3(0, 0, 0));
-    if (rb.kinematic_) rb.body_->forceActivationState(DISABLE_DEACTIVATION);
+    InsertBody(rb);
     rb.inWorld_ = true;
     jointsDirty_ = true;
+}
+
+void PhysicsWorld::InsertBody(Rigidbody& rb) {
+    btRigidBody& b = *rb.body_;
+    int layer = rb.gameObject()->layer & 31;
+    rb.layerSeen_ = layer;
+    world_->addRigidBody(&b, GroupOf(layer), int(layerMatrix_[layer]));
+    if (!rb.useGravity_ || rb.kinematic_) b.setGravity(btVector3(0, 0, 0));
+    if (rb.kinematic_) b.forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& rb) {

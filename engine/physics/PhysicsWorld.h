@@ -119,6 +119,8 @@ private:
     void DropStandalone(Collider& c);
     void BuildBody(Rigidbody& rb);
     void AddBodyToWorld(Rigidbody& rb);
+    // Adds a built body on its layer's group and mask; the caller keeps inWorld_.
+    void InsertBody(Rigidbody& rb);
     void RemoveBodyFromWorld(Rigidbody& rb);
     void Refile(Rigidbody& rb, bool modeSwitch);
     void ApplyBodyMode(Rigidbody& rb);
