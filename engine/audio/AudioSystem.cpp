@@ -142,9 +142,6 @@ void AudioSystem::EndFrame() {
         }
     }
     std::erase_if(active_, [](AudioSource* s) { return s->Voices().empty(); });
-    for (int id : retired_)
-        backend_->Stop(id);
-    retired_.clear();
 
     backend_->EndFrame(Time::unscaledDeltaTime());
     if (!backend_->Healthy()) UseNullBackend("the sound device was lost");
