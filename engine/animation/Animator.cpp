@@ -562,7 +562,7 @@ void Animator::SampleMotion(const AnimatorState& s, float time, std::vector<Bone
     std::fill(accPos_.begin(), accPos_.end(), Vec3(0));
     std::fill(wRot_.begin(), wRot_.end(), 0.0f);
     std::fill(wPos_.begin(), wPos_.end(), 0.0f);
-    std::vector<float> w = BlendWeights(s);
+    const std::vector<float>& w = BlendWeights(s);
     for (size_t i = 0; i < n; ++i) {
         if (w[i] <= 0) continue;
         const AnimationClip& clip = *s.motions[i].clip;
@@ -648,7 +648,7 @@ void Animator::RootMotion(float dt, float frameTime) {
         auto motion = [&](const Playing& p, Vec3& vel, float& ang) {
             const AnimatorState& s = StateOf(0, p);
             if (s.motions.empty()) return;
-            const std::vector<float> w = BlendWeights(s);
+            const std::vector<float>& w = BlendWeights(s);
             float k = StateSpeed(s);
             for (size_t i = 0; i < w.size(); ++i) {
                 vel += w[i] * k * s.motions[i].clip->rootVelocity;
