@@ -19,6 +19,7 @@
 #include "engine/core/Core.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
@@ -237,17 +238,7 @@ void Animate(Rig& r, const std::shared_ptr<AnimatorController>& controller, floa
 
 // ---- Bullet alone ----
 
-// The wrapper's drag, as Bullet damping (see PhysicsWorld::DampingFor).
-float Damping(float drag) {
-    return 1.0f - std::pow(1.0f / (1.0f + drag * kFixedStep), 1.0f / kFixedStep);
-}
-
-btVector3 ToBt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-btTransform ToBt(Vec3 p, Quat q) {
-    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(p));
-}
+using bt::ToBt;
 
 // Pairs that need a narrow phase: at least one side simulated.
 struct DynamicPairs final : btOverlapFilterCallback {
@@ -339,7 +330,7 @@ public:
         part.body = std::make_unique<btRigidBody>(info);
         part.body->setWorldTransform(pose);
         part.body->setInterpolationWorldTransform(pose);
-        part.body->setDamping(Damping(0.1f), Damping(0.5f));
+        part.body->setDamping(PhysicsWorld::DampingFor(0.1f), PhysicsWorld::DampingFor(0.5f));
         part.rest = pose;
         SetKinematic(part, true, false);
         return part;
