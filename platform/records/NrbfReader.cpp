@@ -204,9 +204,7 @@ private:
         std::vector<uint8_t> types;
         for (auto& m : schema.members) {
             uint8_t t = U8();
-            uint8_t want = m.kind == NrbfKind::String        ? kString
-                           : m.kind == NrbfKind::StructArray ? kClass
-                                                             : kPrimitive;
+            uint8_t want = BinaryTypeOf(m.kind);
             if (t != want)
                 Fail(schema.name + "." + m.name + " has binary type " + std::to_string(t) + ", expected " +
                      std::to_string(want));
@@ -214,7 +212,7 @@ private:
         for (auto& m : schema.members) {
             if (m.kind == NrbfKind::Int32 || m.kind == NrbfKind::Boolean) {
                 uint8_t p = U8();
-                uint8_t want = m.kind == NrbfKind::Int32 ? kInt32 : kBoolean;
+                uint8_t want = PrimitiveOf(m.kind);
                 if (p != want)
                     Fail(schema.name + "." + m.name + " has primitive type " + std::to_string(p) +
                          ", expected " + std::to_string(want));

@@ -80,12 +80,9 @@ private:
             for (auto& m : schema.members)
                 out_.Text(m.name);
             for (auto& m : schema.members)
-                out_.U8(m.kind == NrbfKind::String        ? kString
-                        : m.kind == NrbfKind::StructArray ? kClass
-                                                          : kPrimitive);
+                out_.U8(BinaryTypeOf(m.kind));
             for (auto& m : schema.members) {
-                if (m.kind == NrbfKind::Int32) out_.U8(kInt32);
-                if (m.kind == NrbfKind::Boolean) out_.U8(kBoolean);
+                if (BinaryTypeOf(m.kind) == kPrimitive) out_.U8(PrimitiveOf(m.kind));
                 if (m.kind == NrbfKind::StructArray) {
                     out_.Text(m.element->name + "[]");
                     out_.I32(libraryId_);
