@@ -12,19 +12,6 @@
 namespace us {
 namespace {
 
-// The elements of a ";"-joined list; empty text is a list of none.
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> out;
-    if (text.empty()) return out;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(';', start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return out;
-        start = end + 1;
-    }
-}
-
 std::string Join(const std::vector<std::string>& parts) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -56,6 +43,18 @@ bool SavedState::FirstRunSetup() {
     return true;
 }
 
+std::vector<std::string> SavedState::SplitList(const std::string& text) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(';', start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
+}
+
 void SavedState::BookResult() {
     int32_t result = prefs::kCurrentLocationResult.Get();
     if (result > 0) {
@@ -63,7 +62,7 @@ void SavedState::BookResult() {
         prefs::kTotalFunds.Set(SaturatingAdd(prefs::kTotalFunds.Get(), result));
         std::string map = prefs::kLocationName.Get();
         int32_t zone = prefs::kLocationNum.Get();
-        std::vector<std::string> list = Split(prefs::kResult.Get(map));
+        std::vector<std::string> list = SplitList(prefs::kResult.Get(map));
         std::string key = prefs::kResult.Name(map);
         if (zone < 0 || zone >= kMaxZones) {
             Log::Warning("Result of zone " + std::to_string(zone) + " not booked into " + key +

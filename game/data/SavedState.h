@@ -2,6 +2,8 @@
 // The two steps the main menu runs on the saved state at every start: the first-run
 // set-up of a new settings version and the booking of the last level's result.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace us {
 
@@ -18,6 +20,9 @@ public:
     // Books a positive "currentLocationResult" into the funds, the kills and the map's
     // result list, then resets the result to 0. Saves.
     static void BookResult();
+
+    // The elements of a ";"-joined result list ("0;37;0"); empty text is a list of none.
+    static std::vector<std::string> SplitList(const std::string& text);
 };
 
 }  // namespace us

@@ -1,7 +1,10 @@
 #include "game/menus/LevelStart.h"
 
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedState.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AdsManagerAdmob.h"
 
@@ -10,24 +13,18 @@ namespace us {
 namespace {
 
 std::vector<int> ParseResults(const std::string& text, size_t zones, const std::string& key) {
+    std::vector<std::string> parts = SavedState::SplitList(text);
+    // Only a map that gained zone buttons has a shorter list: its new zones count as unwon.
+    if (parts.size() < zones)
+        Log::Warning(key + " has fewer elements than the map has zones; the rest read as 0");
     std::vector<int> out(zones, 0);
-    size_t start = 0, i = 0;
-    for (; i < zones && start <= text.size(); ++i) {
-        size_t end = text.find(';', start);
-        if (end == std::string::npos) end = text.size();
+    for (size_t i = 0; i < std::min(zones, parts.size()); ++i) {
         try {
-            out[i] = std::stoi(text.substr(start, end - start));
+            out[i] = std::stoi(parts[i]);
         } catch (const std::exception&) {
             Log::Warning(key + ": element " + std::to_string(i) + " is not a number; read as 0");
         }
-        if (end == text.size()) {
-            ++i;
-            break;
-        }
-        start = end + 1;
     }
-    // Only a map that gained zone buttons has a shorter list: its new zones count as unwon.
-    if (i < zones) Log::Warning(key + " has fewer elements than the map has zones; the rest read as 0");
     return out;
 }
 
