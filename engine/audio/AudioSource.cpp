@@ -86,7 +86,7 @@ void AudioSource::Stop() {
 
 bool AudioSource::isPlaying() {
     Advance();
-    return main_.has_value() || !shots_.empty();
+    return HasVoices();
 }
 
 float AudioSource::time() {
@@ -133,38 +133,30 @@ void AudioSource::Advance() {
     std::erase_if(shots_, [](const Voice& v) { return !v.clip; });
 }
 
-std::vector<AudioSource::Voice*> AudioSource::Voices() {
-    std::vector<Voice*> out;
-    if (main_) out.push_back(&*main_);
-    for (Voice& v : shots_)
-        out.push_back(&v);
-    return out;
-}
-
 void AudioSource::GetOutputData(std::span<float> samples, int channel) {
     std::fill(samples.begin(), samples.end(), 0.0f);
     Advance();
     float gain = EffectiveVolume();
     if (gain == 0) return;
-    for (Voice* v : Voices()) {
-        if (v->delay > 0) continue;
-        const AudioClip& c = *v->clip;
-        if (channel < 0 || channel >= c.channels() || c.samples() == 0) continue;
+    ForEachVoice([&](const Voice& v) {
+        if (v.delay > 0) return;
+        const AudioClip& c = *v.clip;
+        if (channel < 0 || channel >= c.channels() || c.samples() == 0) return;
         // Clip frames per output sample; the window ends at the play head.
         double step = double(c.frequency()) * EffectivePitch() / kMixRate;
         double n = double(c.samples());
-        bool wraps = !v->oneShot && loop;
+        bool wraps = !v.oneShot && loop;
         for (size_t i = 0; i < samples.size(); ++i) {
-            double at = v->position - step * double(samples.size() - i);
+            double at = v.position - step * double(samples.size() - i);
             if (wraps) at = std::fmod(std::fmod(at, n) + n, n);
             if (at < 0) continue;
             int f = int(at);
             double frac = at - f;
             int g = wraps && f + 1 >= c.samples() ? 0 : f + 1;
             float s = float((1 - frac) * c.Sample(f, channel) + frac * c.Sample(g, channel));
-            samples[i] += s * gain * v->scale;
+            samples[i] += s * gain * v.scale;
         }
-    }
+    });
 }
 
 AudioSource* AudioSource::PlayClipAtPoint(const AudioClipPtr& clip, Vec3 position, float volume) {

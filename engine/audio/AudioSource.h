@@ -67,7 +67,14 @@ public:
         int backendId = -1;
     };
     void Advance();
-    std::vector<Voice*> Voices();
+    // Calls f(Voice&) for the main clip, then each one-shot.
+    template <class F>
+    void ForEachVoice(F&& f) {
+        if (main_) f(*main_);
+        for (Voice& v : shots_)
+            f(v);
+    }
+    bool HasVoices() const { return main_.has_value() || !shots_.empty(); }
     float EffectivePitch() const;
     float EffectiveVolume() const;
 

@@ -42,8 +42,7 @@ AudioSystem::AudioSystem(AudioOptions options) {
 AudioSystem::~AudioSystem() {
     // Sources outlive no engine, but may outlive this system in odd orders of teardown.
     for (AudioSource* s : active_)
-        for (AudioSource::Voice* v : s->Voices())
-            v->backendId = -1;
+        s->ForEachVoice([](AudioSource::Voice& v) { v.backendId = -1; });
     if (current == this) current = nullptr;
 }
 
@@ -64,10 +63,10 @@ void AudioSystem::UseNullBackend(const std::string& why) {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
     for (AudioSource* s : active_)
-        for (AudioSource::Voice* v : s->Voices()) {
-            if (backend_ && v->backendId >= 0) backend_->Stop(v->backendId);
-            v->backendId = -1;
-        }
+        s->ForEachVoice([&](AudioSource::Voice& v) {
+            if (backend_ && v.backendId >= 0) backend_->Stop(v.backendId);
+            v.backendId = -1;
+        });
     retired_.clear();
     backend_ = std::move(backend);
 }
@@ -120,28 +119,27 @@ void AudioSystem::EndFrame() {
     float master = std::clamp(AudioListener::volume, 0.0f, 1.0f);
     for (AudioSource* s : active_) {
         // Silent sources leave the list; the next Play puts them back.
-        auto voices = s->Voices();
-        if (voices.empty()) continue;
+        if (!s->HasVoices()) continue;
         Vec3 rel = listenerInv * (s->transform()->position() - listenerPos);
         Spatial sp = Spatialize(rel, s->spatialBlend, s->minDistance, s->maxDistance);
-        for (AudioSource::Voice* v : voices) {
-            if (v->delay > 0) continue;
+        s->ForEachVoice([&](AudioSource::Voice& v) {
+            if (v.delay > 0) return;
             VoiceParams p;
-            p.gain = s->EffectiveVolume() * v->scale * sp.attenuation * master;
+            p.gain = s->EffectiveVolume() * v.scale * sp.attenuation * master;
             p.pitch = s->EffectivePitch();
             p.direction = sp.direction;
-            p.loop = !v->oneShot && s->loop;
-            if (v->backendId < 0) {
-                double offset = v->position / double(v->clip->frequency());
-                v->backendId = backend_->Start(v->clip, offset, p);
+            p.loop = !v.oneShot && s->loop;
+            if (v.backendId < 0) {
+                double offset = v.position / double(v.clip->frequency());
+                v.backendId = backend_->Start(v.clip, offset, p);
                 // A voice the backend refused stays silent; it is not tried again.
-                if (v->backendId < 0) v->backendId = -2;
+                if (v.backendId < 0) v.backendId = -2;
             } else {
-                backend_->Update(v->backendId, p);
+                backend_->Update(v.backendId, p);
             }
-        }
+        });
     }
-    std::erase_if(active_, [](AudioSource* s) { return s->Voices().empty(); });
+    std::erase_if(active_, [](AudioSource* s) { return !s->HasVoices(); });
 
     backend_->EndFrame(Time::unscaledDeltaTime());
     if (!backend_->Healthy()) UseNullBackend("the sound device was lost");
