@@ -94,17 +94,21 @@ float Camera::CullDistance(int layer) const {
     return d > 0 ? std::min(d, farClipPlane) : farClipPlane;
 }
 
-bool Camera::Sees(const Bounds& b, int layer) const {
+Camera::Frustum Camera::frustum() const {
+    // Planes of the view volume from the combined matrix.
+    Mat4 m = glm::transpose(viewProjectionMatrix());
+    return {{m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]},
+            transform()->position()};
+}
+
+bool Camera::Sees(const Bounds& b, int layer, const Frustum& f) const {
     if (b.empty) return false;
     if (layer >= 0 && layer < 32 && !(cullingMask & (1 << layer))) return false;
     float cull = CullDistance(layer);
-    if (b.SqrDistance(transform()->position()) > cull * cull) return false;
-    // Planes of the view volume from the combined matrix; a box is out when it lies wholly
-    // behind one of them.
-    Mat4 m = glm::transpose(viewProjectionMatrix());
-    Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    if (b.SqrDistance(f.eye) > cull * cull) return false;
+    // A box is out when it lies wholly behind one of the planes.
     Vec3 c = b.center(), e = b.extents();
-    for (const Vec4& p : planes) {
+    for (const Vec4& p : f.planes) {
         Vec3 n{p.x, p.y, p.z};
         float r = e.x * std::fabs(n.x) + e.y * std::fabs(n.y) + e.z * std::fabs(n.z);
         if (glm::dot(n, c) + p.w + r < 0) return false;

@@ -50,8 +50,16 @@ public:
     // Normalised: (0, 0) bottom left to (1, 1) top right, z as for WorldToScreenPoint.
     Vec3 WorldToViewportPoint(Vec3 world) const;
 
+    // The planes of the view volume (inward normals) and the eye, as the camera stands now.
+    struct Frustum {
+        std::array<Vec4, 6> planes{};
+        Vec3 eye{0, 0, 0};
+    };
+    Frustum frustum() const;
     // Whether the box lies (partly) inside the view and within the cull distance of `layer`.
-    bool Sees(const Bounds& b, int layer) const;
+    bool Sees(const Bounds& b, int layer) const { return Sees(b, layer, frustum()); }
+    // The same against this camera's frustum taken once for many boxes.
+    bool Sees(const Bounds& b, int layer, const Frustum& f) const;
     float CullDistance(int layer) const;
 
     void OnEnable() override;

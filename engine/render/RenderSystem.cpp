@@ -126,14 +126,17 @@ void RenderSystem::Animate(float dt) {
 
 void RenderSystem::UpdateVisibility() {
     std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Camera::Frustum> frusta;
+    for (Camera* c : cameras)
+        frusta.push_back(c->frustum());
     std::vector<Ref<Renderer>> shown, hidden;
     for (Renderer* r : Registry<Renderer>::All()) {
         if (r->DestroyRequested()) continue;
         bool seen = false;
         if (r->isActiveAndEnabled()) {
             Bounds b = r->bounds();
-            for (Camera* c : cameras)
-                if (c->Sees(b, r->gameObject()->layer)) {
+            for (size_t ci = 0; ci < cameras.size(); ++ci)
+                if (cameras[ci]->Sees(b, r->gameObject()->layer, frusta[ci])) {
                     seen = true;
                     break;
                 }
@@ -267,12 +270,13 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             v.lightViewProjection = lp * lv;
         }
 
+        Camera::Frustum frustum = cam->frustum();
         for (Renderer* r : Registry<Renderer>::All()) {
             if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
             bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
             Bounds b = r->bounds();
             int layer = r->gameObject()->layer;
-            bool inView = color && cam->Sees(b, layer);
+            bool inView = color && cam->Sees(b, layer, frustum);
             bool caster = shadows && r->CastsShadows() && b.SqrDistance(v.eye) < shadowRange * shadowRange;
             if (!inView && !caster) continue;
             const Material* mat = r->sharedMaterial().get();
