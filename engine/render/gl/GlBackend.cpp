@@ -411,7 +411,8 @@ void GlBackend::Draw(const RenderFrame& f) {
         // Transparent world, then particles.
         if (!v.transparent.empty() || !v.skinnedTransparent.empty()) {
             glEnable(GL_CULL_FACE);
-            SetLitUniforms(f, v, false);
+            // The lit program keeps the uniforms set for the opaque pass.
+            glUseProgram(lit_.id);
             DrawMeshBatches(v.transparent, false, lit_);
             glUniform1i(lit_.U("uUnlit"), 0);
             DrawWorldVertices(v.skinnedTransparent);
