@@ -11,6 +11,7 @@
 #include "app/Windowed.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/window/Screenshot.h"
 #include "platform/paths/Paths.h"
 
 namespace us::app {
@@ -184,6 +185,7 @@ int Main(int argc, char** argv) {
     auto paths = platform::ResolvePaths(o.dataDir);
     if (!platform::EnsureDir(paths.data)) return 1;
     Application::persistentDataPath = paths.data;
+    Screenshot::folder = paths.pictures;
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
     OpenServices(paths.data, !o.signInFails);
     struct Closer {

@@ -50,7 +50,10 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
     return true;
 }
 
+std::string Screenshot::folder;
+
 std::string Screenshot::Folder() {
+    if (!folder.empty()) return folder;
     const char* home = std::getenv("HOME");
     if (home && *home) {
         std::string pics = PicturesFromUserDirs(home);

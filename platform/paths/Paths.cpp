@@ -32,8 +32,6 @@ Paths ResolvePaths(const std::string& dataDirFlag) {
     p.data = Xdg("XDG_DATA_HOME", ".local/share");
     p.state = Xdg("XDG_STATE_HOME", ".local/state");
     p.config = Xdg("XDG_CONFIG_HOME", ".config");
-    std::string pictures = Env("XDG_PICTURES_DIR");
-    p.pictures = !pictures.empty() && pictures[0] == '/' ? pictures : p.data;
     return p;
 }
 

@@ -9,7 +9,7 @@ struct Paths {
     std::string data;      // store, analytics, caches
     std::string state;     // logs
     std::string config;    // input bindings
-    std::string pictures;  // screenshots
+    std::string pictures;  // screenshots; empty: the desktop's own pictures folder
 };
 
 // `dataDirFlag` (from --data-dir) wins, then UNDEAD_SWEEP_DATA_DIR; either puts every

@@ -55,23 +55,21 @@ TEST(Paths, FlagThenEnvironmentThenXdgThenHome) {
          "/x",
          "/s",
          "/h",
-         {"/x/undead-sweep", "/s/undead-sweep", "/h/.config/undead-sweep", "/x/undead-sweep"}},
+         {"/x/undead-sweep", "/s/undead-sweep", "/h/.config/undead-sweep", ""}},
         {"relative XDG values are ignored",
          "",
          unset,
          "rel",
          unset,
          "/h",
-         {"/h/.local/share/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep",
-          "/h/.local/share/undead-sweep"}},
+         {"/h/.local/share/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep", ""}},
         {"empty environment value is no value",
          "",
          "",
          unset,
          unset,
          "/h",
-         {"/h/.local/share/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep",
-          "/h/.local/share/undead-sweep"}},
+         {"/h/.local/share/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +77,6 @@ TEST(Paths, FlagThenEnvironmentThenXdgThenHome) {
                        {"XDG_DATA_HOME", c.xdgData},
                        {"XDG_STATE_HOME", c.xdgState},
                        {"XDG_CONFIG_HOME", unset},
-                       {"XDG_PICTURES_DIR", unset},
                        {"HOME", c.home}});
         Paths p = ResolvePaths(c.flag);
         EXPECT_EQ(p.data, c.expected.data);
