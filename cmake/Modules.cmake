@@ -39,3 +39,8 @@ function(us_test name)
   target_link_libraries(${name} PRIVATE us_warnings ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "UNDEAD_SWEEP_TEST=1")
 endfunction()
+
+# The layering check runs on every build, before anything of the game compiles.
+add_custom_target(us_layering ALL
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake
+  COMMENT "Checking that game/ and content/ include no library header" VERBATIM)
