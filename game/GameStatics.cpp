@@ -1,0 +1,28 @@
+#include "game/GameStatics.h"
+
+#include "game/level/GameEvents.h"
+#include "game/level/HUDProcessing.h"
+#include "game/level/LighterEnable.h"
+#include "game/level/MusicPlayer.h"
+#include "game/menus/MainMenu.h"
+#include "game/services/AdsManagerAdmob.h"
+#include "game/services/PlayGamesController.h"
+#include "game/weapons/GunShootingBase.h"
+#include "game/zombies/ZSpawner.h"
+
+namespace us {
+
+void ResetGameStatics() {
+    GameEvents::Reset();
+    HUDProcessing::ResetStatics();
+    LighterEnable::isEnabled = false;
+    MusicPlayer::stopTrigger = false;
+    MainMenu::instance.Reset();
+    MainMenu::godMode = false;
+    AdsManagerAdmob::ResetStatics();
+    PlayGamesController::ResetStatics();
+    GunShootingBase::forbidShoot = false;
+    ZSpawner::ResetStatics();
+}
+
+}  // namespace us
