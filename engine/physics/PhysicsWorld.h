@@ -13,6 +13,10 @@
 // dynamic), a trigger on one, or a character mover; two solid colliders when either is a
 // dynamic body (a mover counts as solid: it pushes dynamic bodies). Layers must collide in
 // the layer matrix. Trigger events go to both objects (and to each side's body object).
+//
+// The definition is split by concern: PhysicsWorld.cpp (life and stepping), ...Bodies.cpp
+// (registration and building), ...Contacts.cpp (layers and pair filtering), ...Joints.cpp,
+// ...Queries.cpp.
 #include <cstdint>
 #include <memory>
 #include <vector>
