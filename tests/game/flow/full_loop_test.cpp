@@ -26,36 +26,19 @@
 #include "game/zombies/ZSpawner.h"
 #include "platform/prefs/ScopedPreferencesStore.h"
 #include "platform/services/Social.h"
+#include "tests/game/GameFixture.h"
 
 namespace us {
 namespace {
 
-struct FlowFixture : ::testing::Test {
-    ScopedPreferencesStore store;
-    LogCapture logs;
-    std::unique_ptr<Engine> engine;
-
-    void SetUp() override {
-        SceneManager::ClearBuild();
-        Resources::Clear();
-        AdsManagerAdmob::ResetStatics();
-        PlayGamesController::ResetStatics();
-        HUDProcessing::ResetStatics();
-        content::RegisterAll();
-        engine = std::make_unique<Engine>();
-        app::InstallHeadlessSystems(*engine);
-    }
-    void TearDown() override {
-        engine.reset();
-        SceneManager::ClearBuild();
-        Resources::Clear();
-    }
+struct FlowFixture : ::testing::Test, test::GameFixture {
+    void SetUp() override { content::RegisterAll(); }
 
     // Runs frames until the active scene is `name`; false after `limit` frames.
     bool RunUntilScene(const std::string& name, int limit = 600) {
         for (int i = 0; i < limit; ++i) {
             if (SceneManager::GetActiveScene().name() == name) return true;
-            engine->Frame();
+            engine.Frame();
         }
         return SceneManager::GetActiveScene().name() == name;
     }
@@ -75,7 +58,7 @@ struct FlowFixture : ::testing::Test {
 
 TEST_F(FlowFixture, MenuZoneVictoryAndBackBooksTheKills) {
     SceneManager::LoadScene(0);
-    engine->RunFrames(2);
+    engine.RunFrames(2);
     ASSERT_EQ(SceneManager::GetActiveScene().name(), "MainMenu");
     ASSERT_TRUE(MainMenu::instance);
     EXPECT_EQ(MainMenu::instance->totalFunds->text, "Available funds:  0 z");
@@ -87,7 +70,7 @@ TEST_F(FlowFixture, MenuZoneVictoryAndBackBooksTheKills) {
 
     map1->mapsButtons[0]->onClick.Invoke();
     ASSERT_TRUE(RunUntilScene("map1"));
-    engine->RunFrames(2);
+    engine.RunFrames(2);
     auto* hud = FindObjectOfType<HUDProcessing>();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(ZSpawner::zombiesGoal, 12);
@@ -96,14 +79,14 @@ TEST_F(FlowFixture, MenuZoneVictoryAndBackBooksTheKills) {
               std::string::npos);
 
     HUDProcessing::i_frags_zombies = 12;
-    engine->Frame();
+    engine.Frame();
     EXPECT_EQ(hud->outcome, HUDProcessing::Outcome::Won);
     EXPECT_EQ(prefs::kCurrentLocationResult.Get(), 12);
     ASSERT_TRUE(hud->finishMenu->activeSelf());
 
     Click(hud->finishMenu.get(), "Main menu");
     ASSERT_TRUE(RunUntilScene("MainMenu"));
-    engine->RunFrames(2);
+    engine.RunFrames(2);
     EXPECT_EQ(prefs::kTotalFunds.Get(), 12);
     EXPECT_EQ(prefs::kTotalFrags.Get(), 12);
     EXPECT_EQ(prefs::kResult.Get("map1"), "12;0;0");
@@ -124,7 +107,7 @@ TEST_F(FlowFixture, EveryZoneOfEveryMapStartsWithItsGoalAndObjective) {
     for (const char* map : {"map_tutor", "map1"}) {
         SceneManager::LoadScene(0);
         ASSERT_TRUE(RunUntilScene("MainMenu"));
-        engine->RunFrames(1);
+        engine.RunFrames(1);
         LevelStart* panel = MapPanel(map);
         ASSERT_NE(panel, nullptr);
         const int zones = int(panel->mapsButtons.size());  // the panel goes with the menu
@@ -133,7 +116,7 @@ TEST_F(FlowFixture, EveryZoneOfEveryMapStartsWithItsGoalAndObjective) {
             LevelStart::EnsureResults(map, zones);
             LevelStart::HandOver(map, zone);
             SceneManager::LoadScene(map);
-            engine->RunFrames(70);  // past the objective's delay
+            engine.RunFrames(70);  // past the objective's delay
             auto* hud = FindObjectOfType<HUDProcessing>();
             ASSERT_NE(hud, nullptr);
             EXPECT_GT(ZSpawner::zombiesGoal, 0);
@@ -159,7 +142,7 @@ TEST_F(FlowFixture, MenuShowsTheLocalAchievementsAndBoardAsPanels) {
     games->SetScreen(content::ShowSocialPanel);
     platform::Social::Configure(games);
     SceneManager::LoadScene(0);
-    engine->RunFrames(2);
+    engine.RunFrames(2);
     PlayGamesController::instance->IncrementAchievement(GPGSIds::achievement_zombie_zone_ruler_1, 1.0);
     GameObject* canvas = GameObject::Find("MenuCanvas");
     ASSERT_NE(canvas, nullptr);
@@ -171,7 +154,7 @@ TEST_F(FlowFixture, MenuShowsTheLocalAchievementsAndBoardAsPanels) {
         if (t->text == GPGSIds::achievement_zombie_zone_ruler_1) listed = true;
     EXPECT_TRUE(listed);
     Click(panel->transform()->Find("Panel")->gameObject(), "Close");
-    engine->Frame();
+    engine.Frame();
     EXPECT_EQ(GameObject::Find("SocialPanel"), nullptr);
     platform::Social::Reset();
     std::filesystem::remove(file);

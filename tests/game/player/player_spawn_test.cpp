@@ -8,28 +8,20 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerSpawn.h"
 #include "game/services/AdsManagerAdmob.h"
-#include "platform/prefs/ScopedPreferencesStore.h"
+#include "tests/game/GameFixture.h"
 
 namespace us::test {
 namespace {
 
-struct SpawnWorld {
-    ScopedPreferencesStore store;
+struct SpawnWorld : GameFixture {
     int menuBuilds = 0;
-    Engine engine;
     SpawnWorld() {
-        AdsManagerAdmob::ResetStatics();
         Resources::Register("Mult_MainPlayerLocal_S", [](GameObject& root) {
             root.tag = "Player";
             root.AddComponent<PlayerMovement>();
             GameObject::Create("HUD", root.transform())->AddComponent<HUDProcessing>();
         });
-        SceneManager::ClearBuild();
         SceneManager::AddToBuild("menu", [this](Scene&) { ++menuBuilds; });
-    }
-    ~SpawnWorld() {
-        Resources::Clear();
-        SceneManager::ClearBuild();
     }
     PlayerSpawn* MakeSpawner(std::vector<Vec3> points, Vec3 fwd) {
         BuildScope scope;

@@ -3,6 +3,7 @@
 #include "game/services/GPGSIds.h"
 #include "game/services/PlayGamesController.h"
 #include "platform/services/Social.h"
+#include "tests/game/GameFixture.h"
 
 namespace us::test {
 namespace {
@@ -10,15 +11,9 @@ namespace {
 using platform::ScriptedSocialPlatform;
 using platform::Social;
 
-struct World {
+struct World : GameFixture {
     std::shared_ptr<ScriptedSocialPlatform> games = std::make_shared<ScriptedSocialPlatform>();
-    LogCapture logs;
-    Engine engine;
-    World() {
-        PlayGamesController::ResetStatics();
-        Social::Configure(games);
-    }
-    ~World() { Social::Reset(); }
+    World() { Social::Configure(games); }
     PlayGamesController* MakeController(const std::string& name = "games") {
         return GameObject::Create(name)->AddComponent<PlayGamesController>();
     }

@@ -4,17 +4,16 @@
 
 #include "game/zombies/ZSpawner.h"
 #include "game/zombies/ZSpawnerBarrier.h"
+#include "tests/game/GameFixture.h"
 
 namespace us::test {
 namespace {
 
 // A level built as a scene load builds it: every object first, then every Awake.
-struct Level {
-    Engine engine;
+struct Level : GameFixture {
     std::vector<ZSpawner*> spawners;
     GameObject* hiddenZone = nullptr;
     Level(std::vector<int> limits, std::vector<int> hiddenLimits = {}) {
-        ZSpawner::ResetStatics();
         ZSpawner::zombiesGoal = 99;  // left over from an earlier level
         BuildScope scope;
         GameObject* zone = GameObject::Create("zone0");
