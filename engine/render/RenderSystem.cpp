@@ -187,9 +187,9 @@ void DropEmptyBatches(std::vector<MeshBatch>& list, std::unordered_map<uint64_t,
 
 }  // namespace
 
-void RenderSystem::BuildFrame(RenderFrame& f) {
-    // Every list is emptied in place, so a steady scene builds its frames without allocating:
-    // vertex and instance storage and the batches themselves carry over.
+// Every list is emptied in place, so a steady scene builds its frames without allocating:
+// vertex and instance storage and the batches themselves carry over.
+void RenderSystem::ResetFrame(RenderFrame& f) {
     std::vector<ViewData> views = std::move(f.views);
     std::vector<PointLightData> pointLights = std::move(f.pointLights);
     std::vector<SpriteBatch> worldUi = std::move(f.worldUi), overlayUi = std::move(f.overlayUi);
@@ -201,7 +201,9 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     f.worldUi.clear();
     f.overlayUi = std::move(overlayUi);
     f.overlayUi.clear();
+}
 
+bool RenderSystem::EnvironmentPass(RenderFrame& f) {
     f.width = std::max(Screen::width, 1);
     f.height = std::max(Screen::height, 1);
     f.ambient = RenderSettings::ambientLight;
@@ -221,8 +223,11 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         shadows = sun->shadows != LightShadows::None;
         f.shadowStrength = sun->shadowStrength;
     }
+    return shadows;
+}
 
-    std::vector<Camera*> cameras = Camera::allCameras();
+// The four point lights nearest the main camera (or the last camera) light the frame.
+void RenderSystem::PointLightPass(RenderFrame& f, const std::vector<Camera*>& cameras) {
     Camera* mainCam = Camera::main();
     Vec3 focus = mainCam ? mainCam->transform()->position()
                          : (cameras.empty() ? Vec3(0) : cameras.back()->transform()->position());
@@ -238,99 +243,123 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             {points[i]->transform()->position(),
              Vec3(points[i]->color.r, points[i]->color.g, points[i]->color.b) * points[i]->intensity,
              std::max(points[i]->range, 0.01f)});
+}
 
-    stats_.renderersDrawn = 0;
-    stats_.particlesDrawn = 0;
-    f.views.resize(cameras.size());
-    batchIndex_.resize(cameras.size());
-    for (size_t ci = 0; ci < cameras.size(); ++ci) {
-        Camera* cam = cameras[ci];
-        ViewData& v = f.views[ci];
-        EmptyView(v);
-        BatchIndex& index = batchIndex_[ci];
-        v.view = cam->worldToCameraMatrix();
-        v.projection = cam->projectionMatrix();
-        v.viewProjection = v.projection * v.view;
-        v.eye = cam->transform()->position();
-        v.right = cam->transform()->right();
-        v.up = cam->transform()->up();
-        v.clearColor = ci == 0;
-        v.drawSky = cam->drawSky;
-        v.background = cam->backgroundColor;
-        v.shadows = shadows;
+void RenderSystem::ViewPass(const RenderFrame& f, Camera& cam, bool first, bool shadows, ViewData& v) {
+    v.view = cam.worldToCameraMatrix();
+    v.projection = cam.projectionMatrix();
+    v.viewProjection = v.projection * v.view;
+    v.eye = cam.transform()->position();
+    v.right = cam.transform()->right();
+    v.up = cam.transform()->up();
+    v.clearColor = first;
+    v.drawSky = cam.drawSky;
+    v.background = cam.backgroundColor;
+    v.shadows = shadows;
+    if (!shadows) return;
+    // The shadow map covers a sphere ahead of the camera, seen from along the sun.
+    float shadowRange = RenderSettings::shadowDistance;
+    Vec3 centre = v.eye + cam.transform()->forward() * (shadowRange * 0.5f);
+    float radius = shadowRange * 0.75f;
+    Vec3 dir = f.lightDirection;
+    Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lv = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
+    Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    v.lightViewProjection = lp * lv;
+}
 
-        float shadowRange = RenderSettings::shadowDistance;
-        if (shadows) {
-            Vec3 centre = v.eye + cam->transform()->forward() * (shadowRange * 0.5f);
-            float radius = shadowRange * 0.75f;
-            Vec3 dir = f.lightDirection;
-            Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-            Mat4 lv = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
-            Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-            v.lightViewProjection = lp * lv;
-        }
-
-        Camera::Frustum frustum = cam->frustum();
-        for (Renderer* r : Registry<Renderer>::All()) {
-            if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
-            bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
-            Bounds b = r->bounds();
-            int layer = r->gameObject()->layer;
-            bool inView = color && cam->Sees(b, layer, frustum);
-            bool caster = shadows && r->CastsShadows() && b.SqrDistance(v.eye) < shadowRange * shadowRange;
-            if (!inView && !caster) continue;
-            const Material* mat = r->sharedMaterial().get();
-            static const Material kDefault;
-            if (!mat) mat = &kDefault;
-            Vec4 col = ToVec(mat->color()), emi = ToVec(mat->GetColor("_EmissionColor"));
-            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-                if (!mr->mesh || mr->mesh->vertices.empty()) continue;
-                InstanceData inst{mr->transform()->localToWorldMatrix(), col, emi};
-                if (inView) {
-                    auto& list = mat->transparent ? v.transparent : v.opaque;
-                    BatchFor(list, mat->transparent ? index.transparent : index.opaque, mr->mesh.get(),
-                             mat->unlit)
-                        .instances.push_back(inst);
-                }
-                if (caster)
-                    BatchFor(v.shadowCasters, index.shadow, mr->mesh.get(), false).instances.push_back(inst);
-            } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-                if (!sr->sharedMesh) continue;
-                if (inView)
-                    AppendSkinned(mat->transparent ? v.skinnedTransparent : v.skinnedOpaque, *sr, col, emi);
-                if (caster) AppendSkinned(v.skinnedShadowCasters, *sr, col, emi);
+// Culls the renderers against the view and the shadow range and sorts what is left into
+// the opaque, transparent and shadow-caster batches.
+void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
+    const float shadowRange = RenderSettings::shadowDistance;
+    Camera::Frustum frustum = cam.frustum();
+    for (Renderer* r : Registry<Renderer>::All()) {
+        if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
+        bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
+        Bounds b = r->bounds();
+        int layer = r->gameObject()->layer;
+        bool inView = color && cam.Sees(b, layer, frustum);
+        bool caster = v.shadows && r->CastsShadows() && b.SqrDistance(v.eye) < shadowRange * shadowRange;
+        if (!inView && !caster) continue;
+        const Material* mat = r->sharedMaterial().get();
+        static const Material kDefault;
+        if (!mat) mat = &kDefault;
+        Vec4 col = ToVec(mat->color()), emi = ToVec(mat->GetColor("_EmissionColor"));
+        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            if (!mr->mesh || mr->mesh->vertices.empty()) continue;
+            InstanceData inst{mr->transform()->localToWorldMatrix(), col, emi};
+            if (inView) {
+                auto& list = mat->transparent ? v.transparent : v.opaque;
+                BatchFor(list, mat->transparent ? index.transparent : index.opaque, mr->mesh.get(),
+                         mat->unlit)
+                    .instances.push_back(inst);
             }
-            stats_.renderersDrawn += inView;
+            if (caster)
+                BatchFor(v.shadowCasters, index.shadow, mr->mesh.get(), false).instances.push_back(inst);
+        } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+            if (!sr->sharedMesh) continue;
+            if (inView)
+                AppendSkinned(mat->transparent ? v.skinnedTransparent : v.skinnedOpaque, *sr, col, emi);
+            if (caster) AppendSkinned(v.skinnedShadowCasters, *sr, col, emi);
         }
-        DropEmptyBatches(v.opaque, index.opaque);
-        DropEmptyBatches(v.transparent, index.transparent);
-        DropEmptyBatches(v.shadowCasters, index.shadow);
+        stats_.renderersDrawn += inView;
+    }
+    DropEmptyBatches(v.opaque, index.opaque);
+    DropEmptyBatches(v.transparent, index.transparent);
+    DropEmptyBatches(v.shadowCasters, index.shadow);
+}
 
-        v.particles.texture = DiscTexture();
-        for (ParticleSystem* ps : Registry<ParticleSystem>::All()) {
-            if (!ps->isActiveAndEnabled()) continue;
-            for (const auto& p : ps->particles()) {
-                float half = ps->SizeOf(p) * 0.5f;
-                AddQuad(v.particles, p.position, v.right * half, v.up * half, ToVec(ps->ColorOf(p)));
-                ++stats_.particlesDrawn;
-            }
-        }
-        v.blobShadows.texture = DiscTexture();
-        for (BlobShadow* s : Registry<BlobShadow>::All()) {
-            if (!s->isActiveAndEnabled()) continue;
-            float half = s->size * 0.5f;
-            AddQuad(v.blobShadows, s->GroundPoint(), Vec3(half, 0, 0), Vec3(0, 0, half),
-                    Vec4(0, 0, 0, s->opacity));
+void RenderSystem::ParticlePass(ViewData& v) {
+    v.particles.texture = DiscTexture();
+    for (ParticleSystem* ps : Registry<ParticleSystem>::All()) {
+        if (!ps->isActiveAndEnabled()) continue;
+        for (const auto& p : ps->particles()) {
+            float half = ps->SizeOf(p) * 0.5f;
+            AddQuad(v.particles, p.position, v.right * half, v.up * half, ToVec(ps->ColorOf(p)));
+            ++stats_.particlesDrawn;
         }
     }
+}
 
-    if (mainCam)
+void RenderSystem::BlobShadowPass(ViewData& v) {
+    v.blobShadows.texture = DiscTexture();
+    for (BlobShadow* s : Registry<BlobShadow>::All()) {
+        if (!s->isActiveAndEnabled()) continue;
+        float half = s->size * 0.5f;
+        AddQuad(v.blobShadows, s->GroundPoint(), Vec3(half, 0, 0), Vec3(0, 0, half),
+                Vec4(0, 0, 0, s->opacity));
+    }
+}
+
+void RenderSystem::PostPass(RenderFrame& f) {
+    if (Camera* mainCam = Camera::main())
         if (auto* pp = mainCam->GetComponent<PostProcessProfile>(); pp && pp->vignette.enabled) {
             f.vignetteIntensity = std::clamp(pp->vignette.intensity, 0.0f, 1.0f);
             f.vignetteSmoothness = std::clamp(pp->vignette.smoothness, 0.01f, 1.0f);
             f.vignetteColor = pp->vignette.color;
         }
     f.bloodAmount = std::clamp(BloodOverlay::amount, 0.0f, 1.0f);
+}
+
+void RenderSystem::BuildFrame(RenderFrame& f) {
+    ResetFrame(f);
+    bool shadows = EnvironmentPass(f);
+    std::vector<Camera*> cameras = Camera::allCameras();
+    PointLightPass(f, cameras);
+
+    stats_.renderersDrawn = 0;
+    stats_.particlesDrawn = 0;
+    f.views.resize(cameras.size());
+    batchIndex_.resize(cameras.size());
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        ViewData& v = f.views[ci];
+        EmptyView(v);
+        ViewPass(f, *cameras[ci], ci == 0, shadows, v);
+        CullingPass(*cameras[ci], v, batchIndex_[ci]);
+        ParticlePass(v);
+        BlobShadowPass(v);
+    }
+    PostPass(f);
 }
 
 void RenderSystem::Render() {

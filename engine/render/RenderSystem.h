@@ -15,6 +15,7 @@
 
 namespace us {
 
+class Camera;
 class Renderer;
 
 struct RenderStats {
@@ -53,7 +54,17 @@ private:
     struct BatchIndex {
         std::unordered_map<uint64_t, size_t> opaque, transparent, shadow;
     };
+    // The named passes of a frame, in the order BuildFrame runs them; the environment pass
+    // answers whether the sun casts shadows.
     void UpdateVisibility();
+    static void ResetFrame(RenderFrame& f);
+    static bool EnvironmentPass(RenderFrame& f);
+    static void PointLightPass(RenderFrame& f, const std::vector<Camera*>& cameras);
+    static void ViewPass(const RenderFrame& f, Camera& cam, bool first, bool shadows, ViewData& v);
+    void CullingPass(Camera& cam, ViewData& v, BatchIndex& index);
+    void ParticlePass(ViewData& v);
+    static void BlobShadowPass(ViewData& v);
+    static void PostPass(RenderFrame& f);
 
     std::unique_ptr<RenderBackend> backend_;
     std::vector<std::pair<int, std::function<void(RenderFrame&)>>> contributors_;

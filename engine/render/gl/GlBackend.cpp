@@ -321,6 +321,143 @@ void GlBackend::SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unl
     }
 }
 
+void GlBackend::ShadowPass(const RenderFrame& f, const ViewData& v) {
+    if (!v.shadows || !shadowFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depth_.id);
+    SetMat(depth_.U("uLightViewProj"), v.lightViewProjection);
+    DrawMeshBatches(v.shadowCasters, true, depth_);
+    if (!v.skinnedShadowCasters.empty()) DrawWorldVertices(v.skinnedShadowCasters);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, f.width, f.height);
+}
+
+void GlBackend::ClearPass(const ViewData& v) {
+    glDepthMask(GL_TRUE);
+    if (v.clearColor) {
+        glClearColor(v.background.r, v.background.g, v.background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void GlBackend::SkyPass(const RenderFrame& f, const ViewData& v) {
+    if (!v.drawSky) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_.id);
+    SetMat(sky_.U("uInvViewProj"), glm::inverse(v.viewProjection));
+    glUniform3f(sky_.U("uEye"), v.eye.x, v.eye.y, v.eye.z);
+    glUniform3f(sky_.U("uTop"), f.skyTop.r, f.skyTop.g, f.skyTop.b);
+    glUniform3f(sky_.U("uHorizon"), f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
+    glUniform3f(sky_.U("uBottom"), f.skyBottom.r, f.skyBottom.g, f.skyBottom.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+}
+
+void GlBackend::OpaquePass(const RenderFrame& f, const ViewData& v) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+    SetLitUniforms(f, v, false);
+    DrawMeshBatches(v.opaque, false, lit_);
+    glUniform1i(lit_.U("uUnlit"), 0);
+    DrawWorldVertices(v.skinnedOpaque);
+}
+
+// Blob shadows lie on the ground just above it. Leaves blending on and depth writes off for
+// the passes that follow within the view.
+void GlBackend::BlobShadowPass(const ViewData& v) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sprite_.id);
+    SetMat(sprite_.U("uMvp"), v.viewProjection);
+    glUniform1i(sprite_.U("uTex"), 0);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    DrawSprites(v.blobShadows);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::TransparentPass(const ViewData& v) {
+    if (v.transparent.empty() && v.skinnedTransparent.empty()) return;
+    glEnable(GL_CULL_FACE);
+    // The lit program keeps the uniforms set for the opaque pass.
+    glUseProgram(lit_.id);
+    DrawMeshBatches(v.transparent, false, lit_);
+    glUniform1i(lit_.U("uUnlit"), 0);
+    DrawWorldVertices(v.skinnedTransparent);
+    glDisable(GL_CULL_FACE);
+}
+
+void GlBackend::ParticlePass(const ViewData& v) {
+    glUseProgram(sprite_.id);
+    SetMat(sprite_.U("uMvp"), v.viewProjection);
+    DrawSprites(v.particles);
+    glDepthMask(GL_TRUE);
+}
+
+// World-space UI in the last view. Leaves blending on for the screen passes.
+void GlBackend::WorldUiPass(const RenderFrame& f) {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (f.views.empty() || f.worldUi.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sprite_.id);
+    SetMat(sprite_.U("uMvp"), f.views.back().viewProjection);
+    for (auto& b : f.worldUi)
+        DrawSprites(b);
+    glDepthMask(GL_TRUE);
+}
+
+// The vignette and the blood overlay, one full-screen triangle over the world.
+void GlBackend::PostPass(const RenderFrame& f) {
+    if (f.vignetteIntensity <= 0 && f.bloodAmount <= 0) return;
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(post_.id);
+    glUniform1f(post_.U("uVignette"), f.vignetteIntensity);
+    glUniform1f(post_.U("uSmoothness"), f.vignetteSmoothness);
+    glUniform3f(post_.U("uVignetteColor"), f.vignetteColor.r, f.vignetteColor.g, f.vignetteColor.b);
+    glUniform1f(post_.U("uBlood"), f.bloodAmount);
+    glUniform1f(post_.U("uAspect"), float(f.width) / float(std::max(f.height, 1)));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlBackend::OverlayUiPass(const RenderFrame& f) {
+    if (f.overlayUi.empty()) return;
+    glUseProgram(sprite_.id);
+    SetMat(sprite_.U("uMvp"), glm::ortho(0.0f, float(f.width), 0.0f, float(f.height), -1.0f, 1.0f));
+    glUniform1i(sprite_.U("uTex"), 0);
+    for (auto& b : f.overlayUi)
+        DrawSprites(b);
+}
+
 void GlBackend::Draw(const RenderFrame& f) {
     drawCalls_ = 0;
     ++frameNo_;
@@ -338,129 +475,18 @@ void GlBackend::Draw(const RenderFrame& f) {
     }
 
     for (const ViewData& v : f.views) {
-        if (v.shadows && shadowFbo_) {
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-            glEnable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 2.0f);
-            glUseProgram(depth_.id);
-            SetMat(depth_.U("uLightViewProj"), v.lightViewProjection);
-            DrawMeshBatches(v.shadowCasters, true, depth_);
-            if (!v.skinnedShadowCasters.empty()) DrawWorldVertices(v.skinnedShadowCasters);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, f.width, f.height);
-        }
-
-        glDepthMask(GL_TRUE);
-        if (v.clearColor) {
-            glClearColor(v.background.r, v.background.g, v.background.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-
-        if (v.drawSky) {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-            glUseProgram(sky_.id);
-            SetMat(sky_.U("uInvViewProj"), glm::inverse(v.viewProjection));
-            glUniform3f(sky_.U("uEye"), v.eye.x, v.eye.y, v.eye.z);
-            glUniform3f(sky_.U("uTop"), f.skyTop.r, f.skyTop.g, f.skyTop.b);
-            glUniform3f(sky_.U("uHorizon"), f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
-            glUniform3f(sky_.U("uBottom"), f.skyBottom.r, f.skyBottom.g, f.skyBottom.b);
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++drawCalls_;
-            glBindVertexArray(0);
-        }
-
-        // Opaque world.
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glActiveTexture(GL_TEXTURE0);
-        SetLitUniforms(f, v, false);
-        DrawMeshBatches(v.opaque, false, lit_);
-        glUniform1i(lit_.U("uUnlit"), 0);
-        DrawWorldVertices(v.skinnedOpaque);
-
-        // Blob shadows lie on the ground just above it.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(sprite_.id);
-        SetMat(sprite_.U("uMvp"), v.viewProjection);
-        glUniform1i(sprite_.U("uTex"), 0);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -2.0f);
-        DrawSprites(v.blobShadows);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-
-        // Transparent world, then particles.
-        if (!v.transparent.empty() || !v.skinnedTransparent.empty()) {
-            glEnable(GL_CULL_FACE);
-            // The lit program keeps the uniforms set for the opaque pass.
-            glUseProgram(lit_.id);
-            DrawMeshBatches(v.transparent, false, lit_);
-            glUniform1i(lit_.U("uUnlit"), 0);
-            DrawWorldVertices(v.skinnedTransparent);
-            glDisable(GL_CULL_FACE);
-        }
-        glUseProgram(sprite_.id);
-        SetMat(sprite_.U("uMvp"), v.viewProjection);
-        DrawSprites(v.particles);
-        glDepthMask(GL_TRUE);
+        ShadowPass(f, v);
+        ClearPass(v);
+        SkyPass(f, v);
+        OpaquePass(f, v);
+        BlobShadowPass(v);
+        TransparentPass(v);
+        ParticlePass(v);
     }
-
-    // World-space UI in the last view.
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (!f.views.empty() && !f.worldUi.empty()) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glUseProgram(sprite_.id);
-        SetMat(sprite_.U("uMvp"), f.views.back().viewProjection);
-        for (auto& b : f.worldUi)
-            DrawSprites(b);
-        glDepthMask(GL_TRUE);
-    }
-
+    WorldUiPass(f);
     glDisable(GL_DEPTH_TEST);
-    if (f.vignetteIntensity > 0 || f.bloodAmount > 0) {
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(post_.id);
-        glUniform1f(post_.U("uVignette"), f.vignetteIntensity);
-        glUniform1f(post_.U("uSmoothness"), f.vignetteSmoothness);
-        glUniform3f(post_.U("uVignetteColor"), f.vignetteColor.r, f.vignetteColor.g, f.vignetteColor.b);
-        glUniform1f(post_.U("uBlood"), f.bloodAmount);
-        glUniform1f(post_.U("uAspect"), float(f.width) / float(std::max(f.height, 1)));
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls_;
-        glBindVertexArray(0);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-
-    if (!f.overlayUi.empty()) {
-        glUseProgram(sprite_.id);
-        SetMat(sprite_.U("uMvp"), glm::ortho(0.0f, float(f.width), 0.0f, float(f.height), -1.0f, 1.0f));
-        glUniform1i(sprite_.U("uTex"), 0);
-        for (auto& b : f.overlayUi)
-            DrawSprites(b);
-    }
+    PostPass(f);
+    OverlayUiPass(f);
     glDisable(GL_BLEND);
     glUseProgram(0);
     Evict();

@@ -51,6 +51,17 @@ private:
     void DrawWorldVertices(const std::vector<WorldVertex>& vertices);
     void DrawSprites(const SpriteBatch& batch);
     void SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit);
+    // The named passes of a frame, in the order Draw runs them: per view, then over all.
+    void ShadowPass(const RenderFrame& f, const ViewData& v);
+    void ClearPass(const ViewData& v);
+    void SkyPass(const RenderFrame& f, const ViewData& v);
+    void OpaquePass(const RenderFrame& f, const ViewData& v);
+    void BlobShadowPass(const ViewData& v);
+    void TransparentPass(const ViewData& v);
+    void ParticlePass(const ViewData& v);
+    void WorldUiPass(const RenderFrame& f);
+    void PostPass(const RenderFrame& f);
+    void OverlayUiPass(const RenderFrame& f);
     void Evict();
 
     bool gles_;
