@@ -95,6 +95,7 @@ void ParticleSystem::Play() {
     }
     playing_ = true;
     emitting_ = true;
+    wasAlive_ = true;
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -158,8 +159,29 @@ void ParticleSystem::Collide(Particle& p, Vec3 from, std::vector<GameObject*>& t
     p.velocity = glm::reflect(p.velocity, hit->normal) * collision.bounce;
 }
 
+void ParticleSystem::EndIfFinished() {
+    bool alive = IsAlive();
+    bool ended = wasAlive_ && !alive;
+    wasAlive_ = alive;
+    if (!ended) return;
+    switch (main.stopAction) {
+        case StopAction::None:
+            break;
+        case StopAction::Disable:
+            gameObject()->SetActive(false);
+            break;
+        case StopAction::Destroy:
+            Destroy(gameObject());
+            break;
+    }
+}
+
 void ParticleSystem::Simulate(float dt) {
-    if (!playing_ && particles_.empty()) return;
+    if (!playing_ && particles_.empty()) {
+        // Stopped and cleared since the last frame.
+        EndIfFinished();
+        return;
+    }
     if (playing_) {
         time_ += dt;
         if (isEmitting()) {
@@ -209,6 +231,7 @@ void ParticleSystem::Simulate(float dt) {
         notify(target, self);
         notify(self, target);
     }
+    if (self && !DestroyRequested()) EndIfFinished();
 }
 
 }  // namespace us

@@ -3,7 +3,9 @@
 // colour and size over their life and gravity. With collision messages on, each object a
 // particle touches gets OnParticleCollision(the system's object) and the system's object
 // gets OnParticleCollision(the touched object), at most once per pair and frame. Particles
-// are simulated each frame after Update, headless too.
+// are simulated each frame after Update, headless too. A system with a stop action ends its
+// own object once it has stopped for good (emission over and its last particle dead), so
+// one-shot effects (blood, impacts) clean up after themselves.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +32,10 @@ class ParticleSystem : public Component {
 public:
     ~ParticleSystem() override;
 
+    // What happens to the system's object when the system has stopped and its last particle
+    // has died.
+    enum class StopAction { None, Disable, Destroy };
+
     struct MainModule {
         // Seconds of one emission cycle.
         float duration = 5.0f;
@@ -42,6 +48,7 @@ public:
         float gravityModifier = 0.0f;
         int maxParticles = 1000;
         bool playOnAwake = true;
+        StopAction stopAction = StopAction::None;
     };
     struct EmissionModule {
         bool enabled = true;
@@ -128,6 +135,8 @@ private:
     float Random01();
     void Spawn();
     void Collide(Particle& p, Vec3 from, std::vector<GameObject*>& touched);
+    // Runs the stop action once when the system has just gone from alive to finished.
+    void EndIfFinished();
 
     std::vector<Particle> particles_;
     bool playing_ = false;
@@ -136,6 +145,8 @@ private:
     float emitCarry_ = 0;
     size_t nextBurst_ = 0;
     uint32_t rng_ = 0;
+    // Alive when last looked at; a system never played has nothing to end.
+    bool wasAlive_ = false;
 };
 
 }  // namespace us

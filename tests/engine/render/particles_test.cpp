@@ -99,6 +99,67 @@ TEST_F(RenderParticles, EmissionDurationPlayAndStop) {
     }
 }
 
+struct StopCase {
+    const char* what;
+    ParticleSystem::StopAction action;
+    std::function<void(ParticleSystem&)> setup;
+    std::function<void(ParticleSystem&)> midway;
+    enum Outcome { Kept, Inactive, Gone } afterHalf, atEnd;
+};
+
+TEST_F(RenderParticles, StopActionEndsTheObjectOnceTheLastParticleDies) {
+    using A = ParticleSystem::StopAction;
+    // A half-second burst of quarter-second particles: emission ends at 0.5 s, the last
+    // particle dies by 0.75 s; the first half of the run is 30 frames (0.5 s).
+    auto oneShot = [](ParticleSystem& p) {
+        p.emission.rateOverTime = 40;
+        p.main.startLifetime = 0.25f;
+        p.main.duration = 0.5f;
+        p.main.loop = false;
+    };
+    auto looping = [&](ParticleSystem& p) {
+        oneShot(p);
+        p.main.loop = true;
+    };
+    auto nothing = [](ParticleSystem&) {};
+    for (const StopCase& c : {
+             StopCase{"destroy: kept while particles live, gone after", A::Destroy, oneShot, nothing,
+                      StopCase::Kept, StopCase::Gone},
+             StopCase{"disable: the object is switched off instead", A::Disable, oneShot, nothing,
+                      StopCase::Kept, StopCase::Inactive},
+             StopCase{"no stop action: the object stays", A::None, oneShot, nothing, StopCase::Kept,
+                      StopCase::Kept},
+             StopCase{"a looping system lives on", A::Destroy, looping, nothing, StopCase::Kept,
+                      StopCase::Kept},
+             StopCase{"a looping system stopped ends after its particles", A::Destroy, looping,
+                      [](ParticleSystem& p) { p.Stop(); }, StopCase::Kept, StopCase::Gone},
+             StopCase{"stopped and cleared ends at once", A::Destroy, looping,
+                      [](ParticleSystem& p) { p.Stop(true); }, StopCase::Kept, StopCase::Gone},
+             StopCase{"never played: nothing to end", A::Destroy,
+                      [&](ParticleSystem& p) {
+                          oneShot(p);
+                          p.main.playOnAwake = false;
+                      },
+                      nothing, StopCase::Kept, StopCase::Kept},
+         }) {
+        ParticleSystem* ps = MakeSystem([&](ParticleSystem& p) {
+            c.setup(p);
+            p.main.stopAction = c.action;
+        });
+        Ref<GameObject> go(ps->gameObject());
+        auto outcome = [&] {
+            if (!go) return StopCase::Gone;
+            return go->activeSelf() ? StopCase::Kept : StopCase::Inactive;
+        };
+        engine.RunFrames(30);
+        EXPECT_EQ(outcome(), c.afterHalf) << c.what << ", after half a second";
+        if (go) c.midway(*go->GetComponent<ParticleSystem>());
+        engine.RunFrames(30);
+        EXPECT_EQ(outcome(), c.atEnd) << c.what << ", at the end";
+        if (go) DestroyImmediate(go.get());
+    }
+}
+
 TEST_F(RenderParticles, ColourSizeAndGravityOverLife) {
     ParticleSystem* ps = MakeSystem([](ParticleSystem& p) {
         p.emission.enabled = false;
