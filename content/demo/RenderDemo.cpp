@@ -183,7 +183,7 @@ void BuildUi() {
     Image* health = ui::CreateImage("Health", root, {{1, 1}, {1, 1}, {1, 1}, {-20, -24}, {380, 14}},
                                     {0.85f, 0.1f, 0.1f, 1});
     health->type = Image::Type::Filled;
-    health->fillAmount = 0.72f;
+    health->SetFillAmount(0.72f);
 
     Light* sun = Light::MainLight();
     Ref<Light> sunRef(sun);
@@ -192,7 +192,7 @@ void BuildUi() {
     });
     Ref<Image> healthRef(health);
     slider->onValueChanged.AddListener([healthRef](float v) {
-        if (healthRef) healthRef->fillAmount = v;
+        if (healthRef) healthRef->SetFillAmount(v);
     });
     button->onClick.AddListener([] { Log::Info("Fire pressed"); });
 }

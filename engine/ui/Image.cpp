@@ -8,6 +8,11 @@
 
 namespace us {
 
+void Image::SetFillAmount(float amount) {
+    // A bar fed 0/0 (an empty maximum) shows as empty rather than carrying NaN into the mesh.
+    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
 void Image::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
@@ -20,7 +25,7 @@ void Image::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
         mesh.Quad(m, mn, mx, uv0, uv1, c, tex);
         return;
     }
-    float f = std::clamp(fillAmount, 0.0f, 1.0f);
+    float f = fillAmount_;
     if (f <= 0) return;
     if (fillMethod == FillMethod::Radial360) {
         // A fan from the centre, clockwise from the top, clipped to the rectangle.

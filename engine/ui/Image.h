@@ -18,10 +18,16 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     // 0 fills from the left / bottom / top (radial, clockwise); 1 from the right / top.
     int fillOrigin = 0;
-    float fillAmount = 1.0f;
+
+    // Share of the image a filled type shows, kept within [0, 1].
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);
 
 protected:
     void Populate(UIMesh& mesh, Vec2 offset, const Color& c) override;
+
+private:
+    float fillAmount_ = 1.0f;
 };
 
 }  // namespace us

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <utility>
+
 #include "engine/ui/Outline.h"
 #include "tests/engine/ui/UIFixture.h"
 
@@ -46,7 +49,7 @@ TEST_F(UITest, FilledImagesDrawTheirShare) {
          }) {
         bar->fillMethod = c.method;
         bar->fillOrigin = c.origin;
-        bar->fillAmount = c.amount;
+        bar->SetFillAmount(c.amount);
         engine.Frame();
         UIRect s = Span(SolidVertices(render.lastFrame()));
         EXPECT_NEAR(s.x, c.span.x, 1e-3) << c.what;
@@ -54,9 +57,17 @@ TEST_F(UITest, FilledImagesDrawTheirShare) {
         EXPECT_NEAR(s.width, c.span.width, 1e-3) << c.what;
         EXPECT_NEAR(s.height, c.span.height, 1e-3) << c.what;
     }
-    bar->fillAmount = 0;
+    bar->SetFillAmount(0);
     engine.Frame();
     EXPECT_TRUE(SolidVertices(render.lastFrame()).empty()) << "empty draws nothing";
+}
+
+TEST_F(UITest, FillAmountIsKeptWithinZeroAndOne) {
+    Image* bar = ui::CreateImage("Bar", canvas->transform(), Box(0, 0, 10, 10));
+    for (auto [set, read] : {std::pair{-0.5f, 0.0f}, {0.4f, 0.4f}, {3.0f, 1.0f}, {std::nanf(""), 0.0f}}) {
+        bar->SetFillAmount(set);
+        EXPECT_EQ(bar->fillAmount(), read) << "set to " << set;
+    }
 }
 
 TEST_F(UITest, OutlinesDrawBehindInTheirColourAndDrawOrderFollowsTheTree) {
