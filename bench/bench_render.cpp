@@ -2,18 +2,22 @@
 // rigid skinning, particles and the UI) for the level the batching target is set for: 20
 // rigs of 16 pieces, 200 boxes and 500 particles, under a sun with shadows and a HUD. The rigs
 // are drawn as pieces or as skinned whole bodies, and stand still or sway every bone each
-// frame, as walking bodies do.
+// frame, as walking bodies do. The UI's own frame is measured apart, on a HUD of the game's
+// make: bars, counters, touch controls and six panels of which one is open, with the mouse
+// moving over it.
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -117,6 +121,63 @@ BENCHMARK(BM_RenderFrame)
     ->ArgNames({"skinned", "moving"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// A panel as the level's: a title, a text and a row of buttons; all but one start hidden.
+void BuildPanel(Transform* canvas, int index, bool shown) {
+    Image* bg =
+        ui::CreateImage("Panel" + std::to_string(index), canvas,
+                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {620, 340}}, {0, 0, 0, 0.9f});
+    ui::CreateText("Title", bg->transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 44}}, "Paused", 30);
+    ui::CreateText("Text", bg->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-60, -150}},
+                   "Kill the zombies of this zone before they reach you.", 17);
+    for (int b = 0; b < 3; ++b)
+        ui::CreateButton("Button", bg->transform(),
+                         {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {float(b - 1) * 190, 30}, {170, 48}}, "Resume");
+    bg->gameObject()->SetActive(shown);
+}
+
+void BuildHud() {
+    BuildScope scope;
+    Canvas* canvas = ui::CreateCanvas("HUD");
+    Transform* root = canvas->transform();
+    for (int i = 0; i < 2; ++i) {
+        Image* back =
+            ui::CreateImage("Bar", root, {{0, 1}, {0, 1}, {0, 1}, {20, -20 - 30.0f * float(i)}, {240, 20}},
+                            {0.2f, 0.2f, 0.2f, 1});
+        Image* fill =
+            ui::CreateImage("Fill", back->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        fill->type = Image::Type::Filled;
+    }
+    for (const char* name : {"Ammo", "Kills", "Goal", "Timer", "Notice"})
+        ui::CreateText(name, root, {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 30}}, "30 / 120", 20);
+    for (int i = 0; i < 6; ++i)
+        ui::CreateButton("Touch", root, {{1, 0}, {1, 0}, {1, 0}, {-20 - 90.0f * float(i), 20}, {80, 80}},
+                         "Fire");
+    Image* stick = ui::CreateImage("Joystick", root, {{0, 0}, {0, 0}, {0, 0}, {40, 40}, {160, 160}});
+    ui::CreateImage("Knob", stick->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60}});
+    for (int p = 0; p < 6; ++p)
+        BuildPanel(root, p, p == 0);
+}
+
+void BM_UIFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Engine engine;
+    Screen::width = 1280;
+    Screen::height = 720;
+    InputSystem& input = InputSystem::Install(engine);
+    RenderSystem::Install(engine);
+    UISystem::Install(engine);
+    BuildHud();
+    engine.RunFrames(2);
+    int frame = 0;
+    for (auto _ : state) {
+        // Back and forth across the open panel's buttons, so enter and exit events flow.
+        input.script().MoveMouse({450.0f + float(frame % 40) * 10, 270});
+        ++frame;
+        engine.Frame();
+    }
+}
+BENCHMARK(BM_UIFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
