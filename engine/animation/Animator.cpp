@@ -724,7 +724,7 @@ void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) {
     goals_[size_t(goal)].position = position;
 }
 void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) {
-    goals_[size_t(goal)].rotation = glm::normalize(rotation);
+    goals_[size_t(goal)].rotation = math::Normalize(rotation);
 }
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     goals_[size_t(goal)].positionWeight = math::Clamp01(weight);

@@ -10,7 +10,7 @@ namespace {
 
 // Angle between two unit vectors, radians.
 float AngleBetween(Vec3 a, Vec3 b) {
-    return std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+    return math::Acos(glm::dot(a, b));
 }
 
 void RotateWorld(Transform& t, float radians, Vec3 axis) {
@@ -32,19 +32,21 @@ void SolveTwoBoneIK(Transform& upper, Transform& middle, Transform& end, Vec3 ta
     float lat = std::clamp(glm::length(t - a), std::abs(lab - lcb) + kEps, lab + lcb - kEps);
 
     // Bend plane: the limb's own, or the hint's when the limb is straight.
-    Vec3 ac = glm::normalize(c - a), ab = glm::normalize(b - a), ba = -ab, bc = glm::normalize(c - b);
+    Vec3 ac = math::Normalize(c - a), ab = glm::normalize(b - a), ba = -ab, bc = glm::normalize(c - b);
+    // A limb folded flat has no line from shoulder to hand: take the upper bone's, the limit
+    // of a nearly folded limb, and let the hint give the plane.
+    if (ac == Vec3(0)) ac = ab;
     Vec3 axis = glm::cross(ac, ab);
     if (glm::dot(axis, axis) < 1e-10f) axis = glm::cross(ac, bendHint);
     if (glm::dot(axis, axis) < 1e-10f) axis = glm::cross(ac, Vec3(0, 0, 1));
     if (glm::dot(axis, axis) < 1e-10f) axis = glm::cross(ac, Vec3(1, 0, 0));
-    axis = glm::normalize(axis);
+    axis = math::Normalize(axis);
+    if (axis == Vec3(0)) return;
 
     // Law of cosines: the angles at the shoulder and elbow that put the end at distance lat.
     float shoulderNow = AngleBetween(ac, ab), elbowNow = AngleBetween(ba, bc);
-    float shoulderWant =
-        std::acos(std::clamp((lcb * lcb - lab * lab - lat * lat) / (-2 * lab * lat), -1.0f, 1.0f));
-    float elbowWant =
-        std::acos(std::clamp((lat * lat - lab * lab - lcb * lcb) / (-2 * lab * lcb), -1.0f, 1.0f));
+    float shoulderWant = math::Acos((lcb * lcb - lab * lab - lat * lat) / (-2 * lab * lat));
+    float elbowWant = math::Acos((lat * lat - lab * lab - lcb * lcb) / (-2 * lab * lcb));
     // A positive turn about axis (ac x ab) carries ab away from ac and bc away from ba: the
     // elbow opens, and the shoulder turn puts the new end back on the old line from a to c.
     RotateWorld(middle, elbowWant - elbowNow, axis);

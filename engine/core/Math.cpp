@@ -5,10 +5,35 @@
 
 namespace us::math {
 
+Vec3 Normalize(Vec3 v) {
+    // Scaled by its largest component first, so a huge finite vector keeps its direction
+    // instead of overflowing its length; the negated test also turns NaN into zero.
+    float m = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    if (!(m >= kNormalizeEpsilon * 0.5f) || !std::isfinite(m)) return Vec3(0);
+    Vec3 u = v / m;
+    float len = glm::length(u);
+    if (m * len < kNormalizeEpsilon) return Vec3(0);
+    return u / len;
+}
+
+Quat Normalize(const Quat& q) {
+    float len = glm::length(q);
+    if (!(len >= kNormalizeEpsilon) || !std::isfinite(len)) return Identity();
+    return q / len;
+}
+
+float Acos(float x) {
+    return std::acos(std::clamp(x, -1.0f, 1.0f));
+}
+
+float Asin(float x) {
+    return std::asin(std::clamp(x, -1.0f, 1.0f));
+}
+
 Quat AngleAxis(float degrees, Vec3 axis) {
-    float len = glm::length(axis);
-    if (len < 1e-8f) return Identity();
-    return glm::angleAxis(degrees * kDeg2Rad, axis / len);
+    Vec3 n = Normalize(axis);
+    if (n == Vec3(0)) return Identity();
+    return glm::angleAxis(degrees * kDeg2Rad, n);
 }
 
 Quat Euler(Vec3 d) {
@@ -24,10 +49,10 @@ static float Wrap360(float a) {
 
 Vec3 EulerAngles(const Quat& q) {
     // For M = Ry * Rx * Rz: m12 = -sin x, m02/m22 give y, m10/m11 give z (row, column).
-    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    glm::mat3 m = glm::mat3_cast(Normalize(q));
     auto at = [&](int row, int col) { return m[col][row]; };
     float sx = std::clamp(-at(1, 2), -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = Asin(sx);
     float y, z;
     if (std::abs(sx) < 0.9999f) {
         y = std::atan2(at(0, 2), at(2, 2));
@@ -40,9 +65,8 @@ Vec3 EulerAngles(const Quat& q) {
 }
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
-    float len = glm::length(forward);
-    if (len < 1e-8f) return Identity();
-    Vec3 f = forward / len;
+    Vec3 f = Normalize(forward);
+    if (f == Vec3(0)) return Identity();
     Vec3 r = glm::cross(up, f);
     if (glm::length(r) < 1e-6f) r = glm::cross(std::abs(f.y) < 0.9f ? kUp : kForward, f);
     r = glm::normalize(r);
@@ -64,7 +88,7 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
 
 float Angle(const Quat& a, const Quat& b) {
     float d = std::min(std::abs(glm::dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : 2.0f * Acos(d) * kRad2Deg;
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
@@ -76,7 +100,7 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
 float Angle(Vec3 a, Vec3 b) {
     float den = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
     if (den < 1e-15f) return 0;
-    return std::acos(std::clamp(glm::dot(a, b) / den, -1.0f, 1.0f)) * kRad2Deg;
+    return Acos(glm::dot(a, b) / den) * kRad2Deg;
 }
 
 float SignedAngle(Vec3 a, Vec3 b, Vec3 axis) {

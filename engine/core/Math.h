@@ -59,6 +59,19 @@ float SignedAngle(Vec3 a, Vec3 b, Vec3 axis);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 Vec3 ProjectOnPlane(Vec3 v, Vec3 normal);
 
+// Below this length a vector has no direction.
+inline constexpr float kNormalizeEpsilon = 1e-5f;
+// Unit vector along `v`, or zero when `v` is shorter than kNormalizeEpsilon or not finite:
+// a direction made from game input (a stick at rest, a target on top of the mover) must
+// never turn into NaN on its way to a transform or to physics.
+Vec3 Normalize(Vec3 v);
+// Unit quaternion, or identity for one of (near) zero length or not finite.
+Quat Normalize(const Quat& q);
+// Radians; the argument is clamped to [-1, 1] first, so a dot product that rounds past 1
+// gives 0 or pi instead of NaN.
+float Acos(float x);
+float Asin(float x);
+
 float Clamp(float v, float lo, float hi);
 float Clamp01(float v);
 float Lerp(float a, float b, float t);

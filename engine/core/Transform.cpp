@@ -39,8 +39,8 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 void Transform::SetRotation(Quat q) {
-    q = glm::normalize(q);
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    q = math::Normalize(q);
+    localRotation_ = parent_ ? math::Normalize(glm::inverse(parent_->rotation()) * q) : q;
     Invalidate();
 }
 

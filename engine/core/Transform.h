@@ -20,7 +20,7 @@ public:
         Invalidate();
     }
     void SetLocalRotation(Quat q) {
-        localRotation_ = glm::normalize(q);
+        localRotation_ = math::Normalize(q);
         Invalidate();
     }
     void SetLocalScale(Vec3 s) {

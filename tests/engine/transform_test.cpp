@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "engine/core/Core.h"
 
@@ -35,6 +36,51 @@ TEST(Math, AxesAndEulerAnglesFollowTheWorldConventions) {
     }
     EXPECT_NEAR(math::DeltaAngle(350, 10), 20.0f, 1e-4);
     EXPECT_NEAR(math::SignedAngle(math::kForward, math::kRight, math::kUp), 90.0f, 1e-3);
+}
+
+TEST(Math, SafeNormalizeAndInverseTrigNeverGiveNaN) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct VecCase {
+        const char* name;
+        Vec3 in, out;
+    } vecs[] = {
+        {"unit", {0, 0, 2}, {0, 0, 1}},
+        {"diagonal", {3, 0, -4}, {0.6f, 0, -0.8f}},
+        {"tiny, as a stick at rest", {1e-7f, 0, 0}, {0, 0, 0}},
+        {"zero", {0, 0, 0}, {0, 0, 0}},
+        {"huge but finite", {3e38f, 3e38f, 0}, {0.70710678f, 0.70710678f, 0}},
+        {"NaN", {nan, 1, 0}, {0, 0, 0}},
+        {"infinite", {inf, 0, 0}, {0, 0, 0}},
+    };
+    for (auto& c : vecs) {
+        SCOPED_TRACE(c.name);
+        ExpectNear(math::Normalize(c.in), c.out, 1e-5f);
+    }
+    EXPECT_EQ(math::Normalize(Quat(0, 0, 0, 0)), math::Identity());
+    EXPECT_EQ(math::Normalize(Quat(nan, 0, 0, 0)), math::Identity());
+    EXPECT_NEAR(glm::length(math::Normalize(Quat(2, 0, 2, 0))), 1.0f, 1e-6f);
+
+    struct TrigCase {
+        float in, acos, asin;
+    } trig[] = {
+        {1.0000001f, 0, math::kPi / 2}, {-1.5f, math::kPi, -math::kPi / 2}, {0, math::kPi / 2, 0},
+        {0.5f, math::kPi / 3, math::kPi / 6},
+    };
+    for (auto& c : trig) {
+        EXPECT_NEAR(math::Acos(c.in), c.acos, 1e-6f) << c.in;
+        EXPECT_NEAR(math::Asin(c.in), c.asin, 1e-6f) << c.in;
+    }
+
+    // What game input feeds a transform stays a rotation.
+    Engine engine;
+    Transform* t = GameObject::Create("t")->transform();
+    t->SetRotation(Quat(nan, nan, 0, 0));
+    EXPECT_EQ(t->rotation(), math::Identity());
+    t->SetForward(Vec3(nan, 0, 1));
+    EXPECT_EQ(t->rotation(), math::Identity());
+    t->SetLocalRotation(Quat(0, 0, 0, 0));
+    EXPECT_EQ(t->localRotation(), math::Identity());
 }
 
 TEST(Transform, ParentingKeepsTheWorldOrTheLocalPose) {
