@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/CaseNames.h"
 #include "tests/engine/Recorder.h"
 
 namespace us::test {
@@ -52,10 +53,15 @@ TEST_P(PhysicsSteps, FollowScaledTime) {
     EXPECT_EQ(engine.physicsStepCount(), GetParam().expectedSteps);
 }
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "time scale " << c.timeScale << " for " << c.frames << " frames";
+}
+
 INSTANTIATE_TEST_SUITE_P(TimeScales, PhysicsSteps,
-                         ::testing::Values(StepCase{1.0f, 60, 50},         // 1 s of 50 Hz steps
-                                           StepCase{0.05f, 600, 25},       // 10 s real, 0.5 s scaled
-                                           StepCase{0.00001f, 6000, 0}));  // paused: 100 s real
+                         ::testing::Values(StepCase{1.0f, 60, 50},    // 1 s of 50 Hz steps
+                                           StepCase{0.05f, 600, 25},  // 10 s real, 0.5 s scaled
+                                           StepCase{0.00001f, 6000, 0}),
+                         PrintedCaseName());  // paused: 100 s real
 
 TEST(FrameOrder, LongFrameIsClampedAndCatchesUpInSteps) {
     Engine engine;

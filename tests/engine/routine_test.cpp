@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Core.h"
+#include "tests/CaseNames.h"
 
 namespace us::test {
 namespace {
@@ -69,6 +70,10 @@ TEST_P(RoutineWaits, ResumeInTheRightFrame) {
     EXPECT_EQ(r->log[1], "resumed@" + std::to_string(GetParam().resumeFrame));
 }
 
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RoutineWaits,
     ::testing::Values(WaitCase{"NextFrame", [] { return NextFrame(); }, nullptr, 1, 2},
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"EndOfFrameIsTheSameFrame", [] { return WaitForEndOfFrame(); }, nullptr, 2, 2},
                       // Frame 3 is at t = 0.05 and frame 4 at 0.067: the next step (0.06) is in frame 4.
                       WaitCase{"FixedStep", [] { return WaitForFixedUpdate(); }, nullptr, 3, 4}),
-    [](const auto& p) { return std::string(p.param.name); });
+    PrintedCaseName());
 
 TEST(Routine, WaitUntilChecksEachFrameFromTheNext) {
     Engine engine;
@@ -124,6 +129,10 @@ TEST_P(RoutineEnds, WhenTheOwnerSaysSo) {
     EXPECT_EQ(engine.scheduler().RunningCount(), 0);
 }
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, RoutineEnds,
     ::testing::Values(EndCase{"StopRoutine", [](Runner& r, RoutineHandle h) { r.StopRoutine(h); }},
@@ -137,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   p->SetActive(false);
                               }},
                       EndCase{"Destroy", [](Runner& r, RoutineHandle) { Destroy(r.gameObject()); }}),
-    [](const auto& p) { return std::string(p.param.name); });
+    PrintedCaseName());
 
 TEST(Routine, DisablingTheComponentAloneKeepsItRunning) {
     Engine engine;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/CaseNames.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace us::test {
@@ -27,6 +28,10 @@ TEST_P(ClipSampling, InterpolatesKeysAndWrapsOnlyWhenLooping) {
     EXPECT_NEAR(c.SamplePosition(t, phase).y, GetParam().expectedY, 1e-5f);
 }
 
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << (c.loop ? "looping" : "once") << " at " << c.normalizedTime;
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, ClipSampling,
                          ::testing::Values(SampleCase{true, 0.5f, 45, 0.5f},  // between the keys
                                            SampleCase{true, 1.5f, 45, 0.5f},  // a later loop
@@ -34,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ClipSampling,
                                            SampleCase{true, 0.875f, 67.5f, 0.75f},
                                            SampleCase{false, 0.0f, 0, 0},   // held before the first key
                                            SampleCase{false, 0.9f, 90, 1},  // held after the last
-                                           SampleCase{false, 3.0f, 90, 1}));
+                                           SampleCase{false, 3.0f, 90, 1}),
+                         PrintedCaseName());
 
 struct EventCase {
     const char* name;
@@ -62,6 +68,10 @@ TEST_P(ClipEvents, FireOncePerLoop) {
     EXPECT_EQ(counter->steps, p.expected);
 }
 
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // 120 frames are 2 s: four loops of a 0.5 s clip.
 INSTANTIATE_TEST_SUITE_P(Cases, ClipEvents,
                          ::testing::Values(EventCase{"Loop", true, 0.5f, 0.25f, 1, 120, 4},
@@ -72,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipEvents,
                                            EventCase{"Once", false, 0.5f, 0.25f, 1, 120, 1},
                                            EventCase{"OnceAtEnd", false, 0.5f, 1.0f, 1, 120, 1},
                                            EventCase{"NotReached", false, 2.0f, 0.75f, 1, 60, 0}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         PrintedCaseName());
 
 TEST(ClipEvents, CarryTheirArgumentAndReportAMissingReceiverOnlyWhenAsked) {
     Engine engine;
@@ -141,6 +151,10 @@ TEST_P(BlendWeights, SumToOneAndFavourTheNearestChildren) {
     EXPECT_NEAR(sum, 1.0f, 1e-5f);
 }
 
+void PrintTo(const WeightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 using T = BlendTree::Type;
 INSTANTIATE_TEST_SUITE_P(
     Trees, BlendWeights,
@@ -152,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WeightCase{"TwoDCentre", T::Freeform2D, {0, 0}, {1, 0, 0, 0, 0}},
                       WeightCase{"TwoDHalfway", T::Freeform2D, {0.5f, 0}, {0.5f, 0, 0.5f, 0, 0}},
                       WeightCase{"TwoDBeyond", T::Freeform2D, {3, 0}, {0, 0, 1, 0, 0}}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+    PrintedCaseName());
 
 TEST(NameHash, IsStableAndSharedWithTheGame) {
     static_assert(Animator::StringToHash("") == 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/CaseNames.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace us::test {
@@ -44,9 +45,14 @@ TEST_P(DampedFloat, ApproachesItsTargetWithoutOvershootAtAnyFrameRate) {
     EXPECT_GT(prev, 9.7f);
 }
 
+void PrintTo(const DampCase& c, std::ostream* os) {
+    *os << "damp " << c.dampTime << " s at " << c.hz << " Hz";
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, DampedFloat,
                          ::testing::Values(DampCase{0.15f, 60}, DampCase{0.15f, 30}, DampCase{0.15f, 144},
-                                           DampCase{0.05f, 60}, DampCase{0.5f, 60}));
+                                           DampCase{0.05f, 60}, DampCase{0.5f, 60}),
+                         PrintedCaseName());
 
 TEST(DampedFloat, UndampedSetOrZeroDampTimeJumpsAndForgetsTheMotion) {
     Engine engine;

@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Physics.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace us::test {
@@ -50,6 +51,10 @@ TEST_P(LayerWeights, BlendTheUpperLayerOverTheBase) {
     EXPECT_NEAR(PitchOf(*r.Bone("Spine")), p.expectedDegrees, 0.01f);
 }
 
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 using M = AnimatorLayerBlendingMode;
 INSTANTIATE_TEST_SUITE_P(Cases, LayerWeights,
                          ::testing::Values(LayerCase{"Off", M::Override, 0, false, 20},
@@ -59,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayerWeights,
                                            LayerCase{"MaskedOut", M::Override, 1, true, 20},
                                            LayerCase{"AdditiveFull", M::Additive, 1, false, 50},
                                            LayerCase{"AdditiveHalf", M::Additive, 0.5f, false, 35}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         PrintedCaseName());
 
 TEST(Pose, CrossFadeBlendsAndOnlyAnimatedChannelsAreWritten) {
     Engine engine;
@@ -114,12 +119,16 @@ TEST_P(RootMotion, MovesTheBodyByVelocityTimesTime) {
     ExpectNear(r.animator->deltaPosition(), v / 60.0f, 1e-5f);
 }
 
+void PrintTo(const RootCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RootMotion,
                          ::testing::Values(RootCase{"Forward", 0, 1, true, {0, 0, 1.5f}},
                                            RootCase{"TurnedRight", 90, 1, true, {1.5f, 0, 0}},
                                            RootCase{"Faster", 0, 2, true, {0, 0, 3}},
                                            RootCase{"NotApplied", 0, 1, false, {0, 0, 0}}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         PrintedCaseName());
 
 TEST(RootMotion, GoesThroughTheCharacterMoverWhenThereIsOne) {
     for (bool withMover : {true, false}) {
@@ -243,13 +252,17 @@ TEST_P(TwoBoneLimb, ReachesAsFarAsItsBonesAllow) {
     EXPECT_NEAR(glm::length(hand->position() - elbow->position()), 0.3f, 1e-4f);
 }
 
+void PrintTo(const LimbCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The shoulder is at (-0.2, 1.5, 0); the arm, 0.6 m long, points along -x.
 INSTANTIATE_TEST_SUITE_P(Targets, TwoBoneLimb,
                          ::testing::Values(LimbCase{"Reachable", {-0.4f, 1.2f, 0.3f}, {-0.4f, 1.2f, 0.3f}},
                                            LimbCase{"BendsAStraightArm", {-0.5f, 1.5f, 0}, {-0.5f, 1.5f, 0}},
                                            LimbCase{"TooFarAlongTheArm", {-2, 1.5f, 0}, {-0.8f, 1.5f, 0}},
                                            LimbCase{"TooFarBelow", {-0.2f, 0.5f, 0}, {-0.2f, 0.9f, 0}}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         PrintedCaseName());
 
 TEST(TwoBoneLimbHint, BendsAStraightArmTowardsTheHint) {
     for (float side : {-1.0f, 1.0f}) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/CaseNames.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace us::test {
@@ -50,6 +51,10 @@ TEST_P(CrossFadeByName, ChangesTheCurrentStateWhenTheFadeEnds) {
     EXPECT_NEAR(s.normalizedTime, float(std::max(n, 0) + 1) / 60 / 2, 1e-4);
 }
 
+void PrintTo(const FadeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Requests, CrossFadeByName,
     ::testing::Values(
@@ -60,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                  6},
         FadeCase{"Play", [](Animator& a) { a.Play("Run"); }, 0},
         FadeCase{"ZeroDuration", [](Animator& a) { a.CrossFadeInFixedTime("Run", 0); }, 0}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+    PrintedCaseName());
 
 TEST(CrossFade, StartsAtTheOffsetAndLeavesAStateAlreadyPlaying) {
     Engine engine;
@@ -124,6 +129,10 @@ TEST_P(ExitTime, GatesTheTransition) {
     EXPECT_EQ(started, GetParam().expectedFrame);
 }
 
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ExitTime,
                          ::testing::Values(ExitCase{"OnceReachedWithoutLoop", false, 0.91f, 0.0f, 55},
                                            ExitCase{"ConditionLateWithoutLoop", false, 0.91f, 1.5f, 90},
@@ -131,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitTime,
                                            // that comes true at 0.6 s waits for the second loop's 0.51.
                                            ExitCase{"EachLoop", true, 0.51f, 0.6f, 91},
                                            ExitCase{"BeyondOneLoop", true, 1.26f, 0.0f, 76}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+                         PrintedCaseName());
 
 TEST(AnyState, RestartsItsDestinationOnlyWhenAllowed) {
     for (bool toSelf : {false, true}) {

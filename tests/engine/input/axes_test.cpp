@@ -1,3 +1,4 @@
+#include "tests/CaseNames.h"
 #include "tests/engine/input/InputFixture.h"
 
 namespace us::test {
@@ -20,6 +21,10 @@ TEST_P(NamedAxes, MapKeysMouseAndPad) {
     engine.RunFrames(c.frames);
     EXPECT_NEAR(Input::GetAxisRaw(c.axis), c.raw, 1e-4) << c.what;
     EXPECT_NEAR(Input::GetAxis(c.axis), c.smoothed, 1e-4) << c.what;
+}
+
+void PrintTo(const AxisCase& c, std::ostream* os) {
+    *os << c.what;
 }
 
 // Keys ramp at 3 units per second (1/60 s frames), back at 3; mouse axes are 0.1 per pixel.
@@ -74,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.PressKey(KeyCode::D).SetAxis("Horizontal", -0.25f).After(1).ClearAxis("Horizontal");
                  },
                  2, "Horizontal", 1, 2.0f / 20}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    PrintedCaseName());
 
 struct ButtonCase {
     const char* what;
@@ -99,6 +104,10 @@ TEST_P(NamedButtons, FollowTheirBindings) {
 using F = std::array<bool, 3>;
 constexpr F kIdle{false, false, false}, kDown{true, true, false}, kHeld{true, false, false},
     kUp{false, false, true};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Desktop, NamedButtons,
@@ -127,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& s) { s.SetButton("Melee", true).After(2).SetButton("Melee", false); },
                    "Melee",
                    {kDown, kHeld, kUp, kIdle}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    PrintedCaseName());
 
 TEST_F(InputTest, UnknownNamesAnswerZeroAndLogOncePerName) {
     LogCapture log;

@@ -1,4 +1,5 @@
 #include "engine/physics/ConfigurableJoint.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 namespace us::test {
@@ -195,7 +196,12 @@ TEST_P(JointBreaks, AboveItsBreakForceOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, JointBreaks, ::testing::Values(BreakCase{15, true}, BreakCase{25, false}));
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << "break force " << c.breakForce;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, JointBreaks, ::testing::Values(BreakCase{15, true}, BreakCase{25, false}),
+                         PrintedCaseName());
 
 struct SwingCase {
     const char* label;
@@ -226,11 +232,15 @@ TEST_P(JointSwings, StayWithinTheirAngularMotion) {
     EXPECT_LE(widest, c.atMost) << c.label;
 }
 
+void PrintTo(const SwingCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 INSTANTIATE_TEST_SUITE_P(Motions, JointSwings,
                          ::testing::Values(SwingCase{"Locked", ConfigurableJointMotion::Locked, 0, 15},
                                            SwingCase{"Limited", ConfigurableJointMotion::Limited, 25, 36},
                                            SwingCase{"Free", ConfigurableJointMotion::Free, 90, 180}),
-                         [](const auto& tc) { return std::string(tc.param.label); });
+                         PrintedCaseName());
 
 TEST_F(Joints, BreakTorqueAndReconnection) {
     ConfigurableJoint* j = Hang(1e9f);

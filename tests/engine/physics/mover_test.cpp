@@ -1,4 +1,5 @@
 #include "engine/physics/CharacterMover.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 namespace us::test {
@@ -76,9 +77,14 @@ TEST_P(Ledges, StepsOverLowLedgesOnly) {
     EXPECT_TRUE(m->isGrounded());
 }
 
+void PrintTo(const LedgeCase& c, std::ostream* os) {
+    *os << "ledge " << c.height << " m";
+}
+
 INSTANTIATE_TEST_SUITE_P(Heights, Ledges,
                          ::testing::Values(LedgeCase{0.1f, true}, LedgeCase{0.25f, true},
-                                           LedgeCase{0.6f, false}));
+                                           LedgeCase{0.6f, false}),
+                         PrintedCaseName());
 
 TEST_F(Mover, WalksOffALedgeFallsAndLands) {
     Box("platform", Vec3(0, 1.5f, 0), Vec3(4, 1, 4));  // top at 2

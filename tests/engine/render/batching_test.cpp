@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace us::test {
@@ -103,13 +104,17 @@ TEST_P(Batching, ALevelOfRigsBoxesAndParticlesTakesFewDrawCalls) {
     EXPECT_EQ(render.stats().drawCalls, before) << c.what;
 }
 
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Levels, Batching,
     ::testing::Values(LevelCase{"a mesh per piece kind, with shadows", RigKind::MeshPerPiece, true, 200},
                       LevelCase{"a mesh per piece kind, no shadows", RigKind::MeshPerPiece, false, 200},
                       LevelCase{"scaled unit boxes", RigKind::ScaledUnitBoxes, true, 200},
                       LevelCase{"skinned whole bodies", RigKind::SkinnedBody, true, 200}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    PrintedCaseName());
 
 TEST_F(RenderTest, DrawCallsCountWhatTheFrameHolds) {
     MakeCamera({0, 0, -10}, {0, 0, 0});

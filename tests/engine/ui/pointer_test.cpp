@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/ui/UIFixture.h"
 
 namespace us::test {
@@ -27,6 +28,10 @@ TEST_P(PointerEvents, ArriveInOrder) {
     c.act(script);
     engine.RunFrames(c.frames);
     EXPECT_EQ(journal, c.want) << c.what;
+}
+
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
             3,
             {"A.enter#f", "A.down#f", "B.enter#f", "B.down#f", "B.up#f", "B.click#f", "B.exit#f", "A.up#f",
              "A.click#f", "A.exit#f"}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    PrintedCaseName());
 
 struct HitCase {
     const char* what;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/ui/UIFixture.h"
 
 namespace us::test {
@@ -32,6 +33,10 @@ TEST_P(SliderEvents, FollowThePointer) {
     for (size_t i = 0; i < heard.size(); ++i)
         EXPECT_NEAR(heard[i], c.heard[i], 1e-4) << c.what << " #" << i;
     EXPECT_NEAR(slider->value(), c.heard.empty() ? 5.0f : c.heard.back(), 1e-4) << c.what;
+}
+
+void PrintTo(const SliderCase& c, std::ostream* os) {
+    *os << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    2,
                    {}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    PrintedCaseName());
 
 TEST_F(UITest, SliderValuesFromCode) {
     Slider* slider = ui::CreateSlider("Slider", canvas->transform(), Box(100, 100, 200, 20), 0, 10, 0);

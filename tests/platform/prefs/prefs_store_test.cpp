@@ -52,9 +52,9 @@ TEST_P(StoreKinds, TypedValuesAnswerTheirDefaultWhenAbsentOrOfAnotherType) {
     EXPECT_TRUE(PreferencesStore::Save());
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefs, StoreKinds,
-                         ::testing::Values(ScopedPreferencesStore::kInMemory,
-                                           ScopedPreferencesStore::kOnDisk));
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, StoreKinds, ::testing::Values(ScopedPreferencesStore::kInMemory, ScopedPreferencesStore::kOnDisk),
+    [](const auto& kind) { return kind.param == ScopedPreferencesStore::kInMemory ? "InMemory" : "OnDisk"; });
 
 TEST(PreferencesStoreTest, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {
     ScopedPreferencesStore scope;
