@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TickThread.h"
 
 namespace us {
 namespace {
@@ -31,6 +32,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         ownedClock_ = std::move(vc);
     }
     clock_ = ownedClock_.get();
+    TickThread::UseVirtualClock(virtualClock_ != nullptr);
     Time::Reset();
     Random::InitState(options_.seed);
     active_ = std::make_unique<Scene>("Untitled", -1);
@@ -47,6 +49,7 @@ Engine::~Engine() {
     active_.reset();
     persistent_.reset();
     Time::Reset();
+    TickThread::UseVirtualClock(false);
     current = nullptr;
 }
 
@@ -75,6 +78,7 @@ void Engine::Frame() {
     Time::unscaledTime_ += udt;
     Time::deltaTime_ = float(std::min(udt, double(Time::maximumDeltaTime))) * Time::timeScale;
     Time::time_ += Time::deltaTime_;
+    if (virtualClock_) TickThread::AdvanceVirtualClock(now);
 
     FixedSteps();
 

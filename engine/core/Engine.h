@@ -3,6 +3,7 @@
 // tests make one per case, which also resets the shared engine state.
 //
 // Each frame, in this order:
+//  0. The clock advances; on the virtual clock, tick threads run the ticks now due.
 //  1. Fixed steps while the scaled time holds fixedDeltaTime: FixedUpdate, then each system's
 //     FixedStep (physics step, contact callbacks), then routines waiting for the physics step.
 //  2. Systems' BeginFrame (input is sampled); Start of components that have not started.
