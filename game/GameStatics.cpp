@@ -1,5 +1,6 @@
 #include "game/GameStatics.h"
 
+#include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/LighterEnable.h"
@@ -14,6 +15,7 @@ namespace us {
 
 void ResetGameStatics() {
     GameEvents::Reset();
+    FocusMute::ResetStatics();
     HUDProcessing::ResetStatics();
     LighterEnable::isEnabled = false;
     MusicPlayer::stopTrigger = false;

@@ -152,6 +152,19 @@ void WindowSystem::HandleEvent(const SDL_Event& e) {
     if (InputSystem* in = InputSystem::Current()) in->HandleEvent(e);
 }
 
+void WindowSystem::ApplyCursor() {
+    const int lock = int(Cursor::lockState), visible = Cursor::visible ? 1 : 0;
+    if (lock != appliedLock_) {
+        appliedLock_ = lock;
+        SDL_SetRelativeMouseMode(Cursor::lockState == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowGrab(window_, Cursor::lockState == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    }
+    if (visible != appliedVisible_) {
+        appliedVisible_ = visible;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
 void WindowSystem::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -171,6 +184,7 @@ void WindowSystem::EndFrame() {
         if (lastScreenshotOk_) Log::Info("Screenshot saved: " + path);
     }
     SDL_GL_SwapWindow(window_);
+    ApplyCursor();
     PumpEvents();
 }
 

@@ -4,7 +4,8 @@
 // requested screenshot, shows the frame and pumps SDL's events, handing every one to the
 // input system, which applies them at the next frame's start. F11 and Alt+Enter switch borderless desktop
 // fullscreen, F12 saves a screenshot. Focus changes set Application::isFocused and are broadcast to the scene
-// as "OnApplicationFocus" (bool).
+// as "OnApplicationFocus" (bool). Each frame the window follows Cursor: a locked cursor is captured
+// (relative mouse motion, the pointer hidden), a confined one kept inside the window.
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -61,6 +62,7 @@ public:
 private:
     void RefreshSize();
     void SetFocus(bool focused);
+    void ApplyCursor();
 
     SDL_Window* window_;
     void* context_;
@@ -70,6 +72,9 @@ private:
     std::string screenshotPath_;
     std::string lastScreenshot_;
     bool lastScreenshotOk_ = false;
+    // What the window last applied; -1 before the first frame.
+    int appliedLock_ = -1;
+    int appliedVisible_ = -1;
 };
 
 }  // namespace us

@@ -7,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
+#include "game/level/FocusMute.h"
+#include "game/level/GameEvents.h"
 #include "game/level/MusicPlayer.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/GPGSIds.h"
@@ -57,14 +59,56 @@ void HUDProcessing::ResetStatics() {
 void HUDProcessing::Messages(MessageTable& m) {
     m.On("ShowObjective", &HUDProcessing::ShowObjective);
     m.On("CloseStartMenu", &HUDProcessing::CloseStartMenu);
+    m.On("OnApplicationFocus", &HUDProcessing::OnApplicationFocus);
 }
 
 void HUDProcessing::Show(const Ref<GameObject>& panel, bool on) {
-    if (panel) panel->SetActive(on);
+    if (on)
+        panels_.Open(panel.get());
+    else
+        panels_.Close(panel.get());
 }
 
-bool HUDProcessing::Shown(const Ref<GameObject>& panel) {
-    return panel && panel->activeSelf();
+bool HUDProcessing::Shown(const Ref<GameObject>& panel) const {
+    return panels_.OnTop(panel.get());
+}
+
+void HUDProcessing::ApplyCursor() const {
+    const bool free = !panels_.Empty();
+    Cursor::lockState = free ? CursorLockMode::None : CursorLockMode::Locked;
+    Cursor::visible = free;
+}
+
+const char* HUDProcessing::StateName() const {
+    if (pause) return "paused";
+    switch (outcome) {
+        case Outcome::Won:
+            return "won";
+        case Outcome::Failed:
+            return "failed";
+        case Outcome::Playing:
+            break;
+    }
+    return "playing";
+}
+
+void HUDProcessing::NoteState() {
+    const char* now = StateName();
+    if (state_ == now) return;
+    state_ = now;
+    GameEvents::Emit("state", {{"state", state_}});
+}
+
+void HUDProcessing::OnApplicationFocus(bool focused) {
+    FocusMute::OnFocus(focused);
+    if (!focused && !pause) TogglePause();
+}
+
+void HUDProcessing::Awake() {
+    panels_.SetListener([this](GameObject& panel, bool opened) {
+        GameEvents::Emit("panel", {{"name", panel.name}, {"action", opened ? "opened" : "closed"}});
+        ApplyCursor();
+    });
 }
 
 void HUDProcessing::Start() {
@@ -78,8 +122,11 @@ void HUDProcessing::Start() {
         targetPosition.y = 0;
     }
     Analytics::LogEvent(Analytics::kLevelStart);
-    Show(proximityAlarm, false);
-    Show(deadzoneAlarm, false);
+    GameEvents::LevelStarted(prefs::kLocationName.Get(), prefs::kLocationNum.Get());
+    NoteState();
+    if (proximityAlarm) proximityAlarm->SetActive(false);
+    if (deadzoneAlarm) deadzoneAlarm->SetActive(false);
+    ApplyCursor();
 
     AudioSource* source = gameObject()->AddComponent<AudioSource>();
     source->spatialBlend = 0;
@@ -111,25 +158,21 @@ void HUDProcessing::Update() {
     i_frags = i_frags_zombies + i_frags_players;
     KeyboardShortcuts();
     EndChecks();
+    NoteState();
 }
 
 void HUDProcessing::KeyboardShortcuts() {
+    // A key that toggles a panel brings it up when another panel covers it, as the player sees
+    // it closed; the pointer follows the panels (ApplyCursor).
     if (Input::GetKeyDown(KeyCode::F1)) {
         Show(helpMenu, !Shown(helpMenu));
         Show(settingsMenu, false);
-        if (!Shown(helpMenu)) {
-            Cursor::lockState = CursorLockMode::Locked;
-            Cursor::visible = false;
-        }
     }
     if (Input::GetKeyDown(KeyCode::F2)) {
         CloseStartMenu();
         Show(helpMenu, false);
         Show(settingsMenu, !Shown(settingsMenu));
-        bool open = Shown(settingsMenu);
-        Cursor::lockState = open ? CursorLockMode::None : CursorLockMode::Locked;
-        Cursor::visible = open;
-        GunShootingBase::forbidShoot = open;
+        GunShootingBase::forbidShoot = Shown(settingsMenu);
     }
     if (Input::GetKeyDown(KeyCode::Escape)) TogglePause();
     if (Input::GetKeyDown(KeyCode::Backspace)) ExitToMainMenu();
@@ -215,6 +258,7 @@ void HUDProcessing::TogglePause() {
     pause = !pause;
     Show(pauseMenu, pause);
     Time::timeScale = pause ? 0.00001f : 1.0f;
+    NoteState();
 }
 
 void HUDProcessing::Paused() {
@@ -227,8 +271,10 @@ void HUDProcessing::HideBanner(GameObject* panel, const std::function<void()>& c
 }
 
 void HUDProcessing::ForEachOpenPanel(const std::function<void()>& callback) {
+    // HideBanner asks whether a panel is active, which a covered panel is not; the stack knows
+    // it is still open.
     for (const Ref<GameObject>* panel : {&pauseMenu, &failMenu, &finishMenu})
-        HideBanner(panel->get(), callback, false);
+        if (panels_.IsOpen(panel->get()) && callback) callback();
 }
 
 void HUDProcessing::Resume() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/level/PanelStack.h"
 
 namespace us {
 
@@ -51,8 +52,12 @@ public:
     static void ResetStatics();
 
     static void Messages(MessageTable& m);
+    void Awake() override;
     void Start() override;
     void Update() override;
+    // A level in the background pauses (the pause panel opens) and goes silent; coming back
+    // brings the sound back and leaves the pause panel for the player to close.
+    void OnApplicationFocus(bool focused);
 
     void ShowObjective();
     void CloseObjectives();
@@ -65,17 +70,28 @@ public:
     void loadMainMenu();
     // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.
     static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
+    // Which of the panels are open and which one is on screen.
+    const PanelStack& panels() const { return panels_; }
 
 private:
     void KeyboardShortcuts();
     void EndChecks();
     void TogglePause();
-    // The pause, defeat and victory panels, in that order, through HideBanner: `callback`
-    // runs once for each of them that is open.
+    // The pause, defeat and victory panels, in that order: `callback` runs once for each of
+    // them that is open, covered or not, as each is reached.
     void ForEachOpenPanel(const std::function<void()>& callback);
     Routine FinishSound(bool winOrfail);
-    static void Show(const Ref<GameObject>& panel, bool on);
-    static bool Shown(const Ref<GameObject>& panel);
+    void Show(const Ref<GameObject>& panel, bool on);
+    // On screen, not merely open under another panel.
+    bool Shown(const Ref<GameObject>& panel) const;
+    // The pointer is the player's aim while no panel is open, and a pointer on any panel.
+    void ApplyCursor() const;
+    const char* StateName() const;
+    // Emits "state" when the playing, paused, won or failed state differs from the last one.
+    void NoteState();
+
+    PanelStack panels_;
+    std::string state_;
 };
 
 }  // namespace us

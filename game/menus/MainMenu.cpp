@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedState.h"
+#include "game/level/FocusMute.h"
 #include "platform/services/Analytics.h"
 
 namespace us {
@@ -21,6 +22,14 @@ std::string FloatText(float v) {
 
 Ref<MainMenu> MainMenu::instance;
 bool MainMenu::godMode = false;
+
+void MainMenu::Messages(MessageTable& m) {
+    m.On("OnApplicationFocus", &MainMenu::OnApplicationFocus);
+}
+
+void MainMenu::OnApplicationFocus(bool focused) {
+    FocusMute::OnFocus(focused);
+}
 
 void MainMenu::Awake() {
     instance = this;

@@ -15,8 +15,11 @@ public:
     // Designer values.
     Ref<Text> totalFrags, totalFunds, Version;
 
+    static void Messages(MessageTable& m);
     void Awake() override;
     void Start() override;
+    // The menu goes silent while the window is in the background.
+    void OnApplicationFocus(bool focused);
     void AddFunds(int amount);
     void RefreshFunds();
 };

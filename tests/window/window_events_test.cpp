@@ -148,5 +148,21 @@ TEST_F(WindowEvents, FocusChangesAreReportedToTheGame) {
     EXPECT_TRUE(log.Contains("Window focus gained", LogLevel::Info));
 }
 
+TEST_F(WindowEvents, TheWindowCapturesALockedCursorAndHidesAnInvisibleOne) {
+    struct Step {
+        CursorLockMode lock;
+        bool visible;
+    };
+    for (Step s : {Step{CursorLockMode::Locked, false}, Step{CursorLockMode::None, true},
+                   Step{CursorLockMode::None, false}, Step{CursorLockMode::Locked, true}}) {
+        SCOPED_TRACE(int(s.lock) * 2 + int(s.visible));
+        Cursor::lockState = s.lock;
+        Cursor::visible = s.visible;
+        engine->Frame();
+        EXPECT_EQ(SDL_GetRelativeMouseMode() == SDL_TRUE, s.lock == CursorLockMode::Locked);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, s.visible);
+    }
+}
+
 }  // namespace
 }  // namespace us::test

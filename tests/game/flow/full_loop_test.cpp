@@ -125,13 +125,14 @@ TEST_F(FlowFixture, EveryZoneOfEveryMapStartsWithItsGoalAndObjective) {
                                                         std::to_string(ZSpawner::zombiesGoal)),
                       std::string::npos);
             EXPECT_EQ(FindObjectsOfType<HUDProcessing>().size(), 1u);
-            // The HUD rides on the rig but lies on the screen: a tap in the middle meets a panel
-            // (the help, in the first level ever, lies over the objective).
+            // The HUD rides on the rig but lies on the screen: a tap in the middle meets the
+            // objective, which covers the help of the first level ever until it closes.
             GameObject* tapped = UISystem::Current()->Raycast({Screen::width * 0.5f, Screen::height * 0.5f});
             ASSERT_NE(tapped, nullptr);
-            GameObject* over =
-                zone == 0 && std::string(map) == "map_tutor" ? hud->helpMenu.get() : hud->startMenu.get();
-            EXPECT_TRUE(tapped->transform()->IsChildOf(*over->transform())) << tapped->name;
+            EXPECT_TRUE(tapped->transform()->IsChildOf(*hud->startMenu->transform())) << tapped->name;
+            if (zone == 0 && std::string(map) == "map_tutor") {
+                EXPECT_TRUE(hud->panels().IsOpen(hud->helpMenu.get()));
+            }
         }
     }
 }
