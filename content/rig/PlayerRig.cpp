@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/rig/HelpLines.h"
 #include "content/rig/Sounds.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Core.h"
@@ -62,11 +63,6 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
     return bg->gameObject();
 }
 
-constexpr const char* kHelp =
-    "Move: W A S D or the left stick     Aim: mouse or the right stick\n"
-    "Fire: left button     Melee: F     Sprint: Shift     Weapon: Q\n"
-    "F1 help   F2 settings   Esc pause   Backspace leave";
-
 void BuildHud(GameObject& rig) {
     Canvas* canvas = ui::CreateCanvas("HUD");
     canvas->transform()->SetParent(rig.transform(), false);
@@ -78,7 +74,7 @@ void BuildHud(GameObject& rig) {
         root, hud, {"startMenu", "Objective", "", {{"Begin", &HUDProcessing::CloseObjectives}}}, &objective);
     hud->missionObjectives = objective;
     hud->helpMenu =
-        MakePanel(root, hud, {"helpMenu", "How to play", kHelp, {{"Close", &HUDProcessing::CloseHelp}}});
+        MakePanel(root, hud, {"helpMenu", "How to play", HelpText(), {{"Close", &HUDProcessing::CloseHelp}}});
     hud->settingsMenu = MakePanel(root, hud, {"settingsMenu", "Settings", "Press F2 to close.", {}});
     hud->pauseMenu = MakePanel(root, hud,
                                {"pauseMenu",
