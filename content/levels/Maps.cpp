@@ -13,6 +13,7 @@ int MapDesc::Goal(int zone) const {
 const std::vector<MapDesc>& Maps() {
     static const std::vector<MapDesc> maps = {
         {"map_tutor",
+         "Training Ground",
          false,
          {0.4f, 0.45f, 0.32f, 1},
          {
@@ -20,6 +21,7 @@ const std::vector<MapDesc>& Maps() {
              {{4, 4}, {{-10, 0, -20}, {10, 0, -20}}, {0, 0, 20}},
          }},
         {"map1",
+         "Old Town",
          false,
          {0.42f, 0.38f, 0.28f, 1},
          {

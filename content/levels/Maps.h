@@ -16,7 +16,8 @@ struct ZoneDesc {
 };
 
 struct MapDesc {
-    std::string name;
+    std::string name;         // the scene's name and the prefix of its zone keys
+    std::string displayName;  // what the player reads
     bool isNight = false;
     Color ground{0.36f, 0.42f, 0.3f, 1};
     std::vector<ZoneDesc> zones;

@@ -1,11 +1,13 @@
 #include "content/menu/MenuScene.h"
 
 #include <string>
+#include <vector>
 
 #include "content/levels/Maps.h"
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -56,28 +58,43 @@ void BuildMenu() {
     RectTransform* levels =
         ui::CreateRect("levelsContainer", root, {{0, 1}, {0, 1}, {0, 1}, {30, -190}, {900, 400}});
     float y = 0;
+    const float zonesAt = 210;
+    std::vector<LevelStart*> panels;
     for (const MapDesc& map : Maps()) {
         RectTransform* row =
             ui::CreateRect(map.name, levels->transform(), {{0, 1}, {0, 1}, {0, 1}, {0, y}, {900, 56}});
-        ui::CreateText("Name", row->transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {160, 40}},
-                       map.name, 20, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+        ui::CreateText("Name", row->transform(),
+                       {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {zonesAt - 10, 40}}, map.displayName, 20,
+                       {1, 1, 1, 1}, TextAnchor::MiddleLeft);
         auto* start = row->gameObject()->AddComponent<LevelStart>();
         start->mapName = map.name;
         start->loadingScreen = loading->gameObject();
+        panels.push_back(start);
         Ref<LevelStart> target(start);
         for (int z = 0; z < int(map.zones.size()); ++z) {
             Button* b =
                 ui::CreateButton("Zone" + std::to_string(z), row->transform(),
-                                 {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {170 + float(z) * 150, 0}, {140, 44}},
+                                 {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {zonesAt + float(z) * 150, 0}, {140, 44}},
                                  "Zone " + std::to_string(z + 1));
             b->SetInteractable(false);  // the panel opens what may be played
             b->onClick.AddListener([target, z] {
                 if (target) target->StartLocation(z);
             });
+            // A locked button takes no click, but the player pressing it should learn why.
+            b->gameObject()->AddComponent<EventTrigger>()->onPointerClick.AddListener(
+                [target, z](PointerEventData&) {
+                    if (target) target->ExplainLock(z);
+                });
             start->mapsButtons.emplace_back(b);
         }
         y -= 66;
     }
+    Text* lockNotice =
+        ui::CreateText("LockNotice", levels->transform(), {{0, 1}, {0, 1}, {0, 1}, {0, y}, {900, 36}}, "", 18,
+                       {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleLeft);
+    lockNotice->gameObject()->SetActive(false);
+    for (LevelStart* start : panels)
+        start->lockNotice = lockNotice;
 
     Button* achievements = ui::CreateButton("Achievements", root,
                                             {{1, 1}, {1, 1}, {1, 1}, {-30, -90}, {200, 44}}, "Achievements");

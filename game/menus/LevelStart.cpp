@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedState.h"
 #include "game/menus/MainMenu.h"
@@ -11,6 +12,16 @@
 namespace us {
 
 namespace {
+
+// "1", "1 and 2", "1, 2 and 3": zone numbers as the buttons show them, counting from 1.
+std::string ZoneList(const std::vector<size_t>& zones) {
+    std::string out;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        if (i > 0) out += i + 1 == zones.size() ? " and " : ", ";
+        out += std::to_string(zones[i] + 1);
+    }
+    return out;
+}
 
 std::vector<int> ParseResults(const std::string& text, size_t zones, const std::string& key) {
     std::vector<std::string> parts = SavedState::SplitList(text);
@@ -42,18 +53,51 @@ void LevelStart::EnsureResults(const std::string& map, int zones) {
 void LevelStart::Start() {
     EnsureResults(mapName, int(mapsButtons.size()));
     locResult = ParseResults(prefs::kResult.Get(mapName), mapsButtons.size(), prefs::kResult.Name(mapName));
+    const int openUnwon = maxNext;
+    std::vector<size_t> unwon;  // before the zone at hand
+    lockReasons_.assign(mapsButtons.size(), {});
     for (size_t i = 0; i < mapsButtons.size(); ++i) {
         Button* b = mapsButtons[i].get();
         if (!b) continue;
         if (locResult[i] >= 1) {
             b->SetInteractable(true);
             b->colors.normalColor = passedColor;
+            // Hover and press stay shades of the tint: the stock light ones would leave the
+            // light label below on a light button.
+            b->colors.highlightedColor = {std::min(1.0f, passedColor.r * 1.2f), passedColor.g, passedColor.b,
+                                          std::min(1.0f, passedColor.a * 1.2f)};
+            b->colors.pressedColor = {passedColor.r * 0.8f, passedColor.g * 0.8f, passedColor.b * 0.8f,
+                                      passedColor.a};
+            // The label's own colour was chosen for the untinted button; on the dark tint it
+            // would all but vanish.
+            if (Text* label = b->gameObject()->GetComponentInChildren<Text>()) label->color = passedTextColor;
         } else if (maxNext >= 1) {
             b->SetInteractable(true);
             --maxNext;
         }
         if (MainMenu::godMode) b->SetInteractable(true);
+        if (!b->interactable() && locResult[i] < 1) {
+            // Each win among the unwon zones before this one frees a place: these wins open it.
+            size_t wins = unwon.size() + 1 - size_t(std::max(openUnwon, 0));
+            std::vector<size_t> first(unwon.begin(), unwon.begin() + long(std::min(wins, unwon.size())));
+            if (!first.empty())
+                lockReasons_[i] =
+                    (first.size() == 1 ? "Win zone " : "Win zones ") + ZoneList(first) + " first";
+        }
+        if (locResult[i] < 1) unwon.push_back(i);
     }
+}
+
+const std::string& LevelStart::LockReason(int num) const {
+    static const std::string kNone;
+    return num >= 0 && size_t(num) < lockReasons_.size() ? lockReasons_[size_t(num)] : kNone;
+}
+
+void LevelStart::ExplainLock(int num) {
+    const std::string& why = LockReason(num);
+    if (why.empty() || !lockNotice) return;
+    lockNotice->text = why;
+    lockNotice->gameObject()->SetActive(true);
 }
 
 void LevelStart::HandOver(const std::string& map, int zone) {

@@ -10,6 +10,7 @@
 namespace us {
 
 class Button;
+class Text;
 
 class LevelStart : public Component {
 public:
@@ -17,6 +18,8 @@ public:
     std::string mapName;
     Ref<GameObject> loadingScreen;
     std::vector<Ref<Button>> mapsButtons;  // one per zone, in zone order
+    Ref<Text> lockNotice;                  // where a press on a locked zone says why
+    Color passedTextColor{1, 1, 1, 1};     // a won zone's label, light on the dark tint
 
     // Live values.
     std::vector<int> locResult;
@@ -32,6 +35,13 @@ public:
 
     void Start() override;
     void StartLocation(int num);
+    // Why zone `num` cannot be started yet ("Win zone 1 first"); empty when it can.
+    const std::string& LockReason(int num) const;
+    // A press on zone `num`: shows its lock reason in `lockNotice` when it is locked.
+    void ExplainLock(int num);
+
+private:
+    std::vector<std::string> lockReasons_;
 };
 
 }  // namespace us

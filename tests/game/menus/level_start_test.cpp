@@ -5,6 +5,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/data/PrefKeys.h"
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
@@ -63,6 +64,44 @@ TEST(LevelStart, OpensWonZonesAndTheNextTwoUnwonOnes) {
         EXPECT_EQ(Playable(*s), c.playable);
         for (size_t i = 0; i < c.tinted.size(); ++i)
             EXPECT_EQ(s->mapsButtons[i]->colors.normalColor == s->passedColor, c.tinted[i]) << "zone " << i;
+        MainMenu::godMode = false;
+    }
+}
+
+TEST(LevelStart, ALockedZoneNamesTheWinsThatOpenIt) {
+    struct Case {
+        const char* stored;
+        bool god;
+        std::vector<std::string> reasons;
+    };
+    const Case cases[] = {
+        {"0;0;0;0;0",
+         false,
+         {"", "", "Win zone 1 first", "Win zones 1 and 2 first", "Win zones 1, 2 and 3 first"}},
+        {"9;0;0;0;0", false, {"", "", "", "Win zone 2 first", "Win zones 2 and 3 first"}},
+        {"0;9;0;0;0", false, {"", "", "", "Win zone 1 first", "Win zones 1 and 3 first"}},
+        {"0;0;0;0;0", true, {"", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.god ? " god" : ""));
+        ScopedPreferencesStore store;
+        Engine engine;
+        MainMenu::godMode = c.god;
+        prefs::kResult.Set("map1", c.stored);
+        LevelStart* s = MakePanel(int(c.reasons.size()));
+        Text* notice = GameObject::Create("notice")->AddComponent<Text>();
+        notice->gameObject()->SetActive(false);
+        s->lockNotice = notice;
+        engine.Frame();
+        for (size_t i = 0; i < c.reasons.size(); ++i) {
+            EXPECT_EQ(s->LockReason(int(i)), c.reasons[i]) << "zone " << i;
+            EXPECT_EQ(s->LockReason(int(i)).empty(), s->mapsButtons[i]->interactable()) << "zone " << i;
+        }
+        s->ExplainLock(0);  // an open zone has nothing to explain
+        EXPECT_FALSE(notice->gameObject()->activeSelf());
+        s->ExplainLock(int(c.reasons.size()) - 1);
+        EXPECT_EQ(notice->gameObject()->activeSelf(), !c.reasons.back().empty());
+        EXPECT_EQ(notice->text, c.reasons.back());
         MainMenu::godMode = false;
     }
 }

@@ -1,0 +1,117 @@
+// The main menu as the player reads it: maps by their names, won zones legible on their tint,
+// a press on a locked zone that says why, and silence while the window is in the background.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/Content.h"
+#include "content/levels/Maps.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Core.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/data/PrefKeys.h"
+#include "game/menus/LevelStart.h"
+#include "tests/game/GameFixture.h"
+
+namespace us {
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double Luminance(const Color& c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double Contrast(const Color& a, const Color& b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// `top` drawn over an opaque `under`.
+Color Over(const Color& top, const Color& under) {
+    auto mix = [&](float t, float u) { return t * top.a + u * (1 - top.a); };
+    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1};
+}
+
+struct MenuScene : test::GameFixture, ::testing::Test {
+    MenuScene() { content::RegisterAll(); }
+    void Open() {
+        SceneManager::LoadScene(0);
+        engine.RunFrames(2);
+    }
+    static LevelStart* MapPanel(const std::string& map) {
+        for (LevelStart* s : FindObjectsOfType<LevelStart>())
+            if (s->mapName == map) return s;
+        return nullptr;
+    }
+    // A tap in the middle of `what`, through the UI as a finger gives it.
+    void Tap(Component& what) {
+        Vec2 at = what.GetComponent<RectTransform>()->WorldBox().center();
+        script().TouchDown(1, at).After(1).TouchUp(1, at);
+        engine.RunFrames(3);
+    }
+};
+
+TEST_F(MenuScene, MapsAreListedByTheirDisplayNames) {
+    Open();
+    for (const content::MapDesc& map : content::Maps()) {
+        LevelStart* panel = MapPanel(map.name);
+        ASSERT_NE(panel, nullptr) << map.name;
+        Transform* name = panel->transform()->Find("Name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_FALSE(map.displayName.empty());
+        EXPECT_EQ(name->GetComponent<Text>()->text, map.displayName);
+    }
+}
+
+TEST_F(MenuScene, EveryOpenZoneLabelIsReadableOnItsButtonInEveryState) {
+    prefs::kResult.Set("map1", "12;0;0");
+    Open();
+    Color background = GameObject::Find("Background")->GetComponent<Image>()->color;
+    LevelStart* map1 = MapPanel("map1");
+    ASSERT_NE(map1, nullptr);
+    for (size_t zone = 0; zone < 3; ++zone) {
+        Button* b = map1->mapsButtons[zone].get();
+        ASSERT_TRUE(b->interactable());
+        const Color image = b->GetComponent<Image>()->color;
+        const Color label = b->GetComponentInChildren<Text>()->color;
+        for (const Color& tint :
+             {b->colors.normalColor, b->colors.highlightedColor, b->colors.pressedColor}) {
+            Color face =
+                Over({image.r * tint.r, image.g * tint.g, image.b * tint.b, image.a * tint.a}, background);
+            EXPECT_GE(Contrast(Over(label, face), face), 4.5) << "zone " << zone;
+        }
+    }
+    EXPECT_EQ(map1->mapsButtons[0]->colors.normalColor, map1->passedColor);
+}
+
+TEST_F(MenuScene, PressingALockedZoneSaysWhatOpensIt) {
+    Open();
+    LevelStart* map1 = MapPanel("map1");
+    ASSERT_NE(map1, nullptr);
+    Text* notice = map1->lockNotice.get();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->gameObject()->activeInHierarchy());
+    Tap(*map1->mapsButtons[2]);
+    EXPECT_TRUE(notice->gameObject()->activeInHierarchy());
+    EXPECT_EQ(notice->text, "Win zone 1 first");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "MainMenu");
+}
+
+TEST_F(MenuScene, TheMenuIsSilentWhileTheWindowIsAway) {
+    Open();
+    AudioListener::volume = 0.8f;
+    auto tell = [](bool focused) {
+        for (GameObject* go : Engine::Get().AllObjects())
+            if (!go->transform()->parent() && go->activeInHierarchy())
+                go->BroadcastMessage("OnApplicationFocus", focused, SendMessageOptions::DontRequireReceiver);
+    };
+    tell(false);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0);
+    tell(true);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.8f);
+}
+
+}  // namespace
+}  // namespace us
