@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
+#include "game/level/EventWatcher.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/JsonLinesAnalytics.h"
@@ -64,6 +65,11 @@ void InstallHeadlessSystems(Engine& engine) {
     InstallSimulationSystems(engine);
     RenderSystem::Install(engine);
     UISystem::Install(engine);
+    InstallGameSystems(engine);
+}
+
+void InstallGameSystems(Engine& engine) {
+    EventWatcher::Install(engine);
 }
 
 }  // namespace us::app

@@ -17,7 +17,10 @@ void CloseServices();
 // The systems a game run needs with or without a window: physics, animation and navigation
 // (its cache in the data folder).
 void InstallSimulationSystems(Engine& engine);
-// Input, silent audio, the simulation, and rendering and UI with the null backend.
+// The game's own systems (the event watcher), after the engine's.
+void InstallGameSystems(Engine& engine);
+// Input, silent audio, the simulation, rendering and UI with the null backend, and the
+// game's systems.
 void InstallHeadlessSystems(Engine& engine);
 
 }  // namespace us::app

@@ -431,8 +431,43 @@ void InputSystem::FingerUp(long long device, bool fromMouse, Vec2 pos, bool canc
     if (f->drivesMouse) Release(KeyCode::Mouse0);
 }
 
+namespace {
+// Scripted names and focus changes come from no device; a resting stick's drift is not use.
+std::optional<InputDevice> DeviceOf(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+        case K::KeyDown:
+        case K::KeyUp:
+        case K::MouseMove:
+        case K::MouseDown:
+        case K::MouseUp:
+        case K::Scroll:
+            return InputDevice::KeyboardMouse;
+        case K::TouchDown:
+        case K::TouchMove:
+        case K::TouchUp:
+        case K::TouchCancel:
+            return InputDevice::Touch;
+        case K::PadButtonDown:
+        case K::PadButtonUp:
+            return InputDevice::Gamepad;
+        case K::PadAxis:
+            if (std::abs(e.value) >= 0.5f) return InputDevice::Gamepad;
+            return std::nullopt;
+        case K::PadRemoved:
+        case K::SetAxis:
+        case K::ClearAxis:
+        case K::SetButton:
+        case K::FocusLost:
+            break;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 void InputSystem::Apply(const InputEvent& e) {
     using K = InputEvent::Kind;
+    if (auto device = DeviceOf(e)) lastDevice_ = *device;
     switch (e.kind) {
         case K::KeyDown:
             Press(e.key);

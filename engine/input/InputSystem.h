@@ -22,6 +22,9 @@ namespace us {
 
 class InputRecording;
 
+// The kind of device the player touched last, so prompts can match it.
+enum class InputDevice { None, KeyboardMouse, Gamepad, Touch };
+
 class InputSystem final : public EngineSystem {
 public:
     InputSystem();
@@ -81,6 +84,7 @@ public:
     // [-1, 1] with y up; triggers [0, 1]. The strongest of all pads.
     float PadAxisValue(GamepadAxis axis) const;
     int frame() const { return frame_; }
+    InputDevice lastDevice() const { return lastDevice_; }
 
 private:
     struct Finger {
@@ -145,6 +149,7 @@ private:
     float pixelsPerPoint_ = 1;
     double lastRealtime_ = 0;
     bool gamepadsStarted_ = false;
+    InputDevice lastDevice_ = InputDevice::None;
 };
 
 }  // namespace us
