@@ -12,25 +12,54 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/window/Screenshot.h"
+#include "game/data/SavedState.h"
 #include "platform/paths/Paths.h"
 
 namespace us::app {
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    if constexpr (std::is_floating_point_v<T>) {
-        try {
-            size_t used = 0;
-            out = T(std::stod(s, &used));
-            return used == s.size();
-        } catch (...) {
+// Plain decimal only: digits with at most one point. Exponents, hexadecimal, signs, "inf"
+// and "nan" are refused before any conversion, so what is accepted reads the same in every
+// locale and can only be finite.
+bool IsDecimal(const std::string& s, bool allowPoint) {
+    bool digit = false, point = false;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && allowPoint && !point) {
+            point = true;
+        } else {
             return false;
         }
-    } else {
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return ec == std::errc() && p == s.data() + s.size();
     }
+    return digit;
+}
+
+bool ParseWhole(const std::string& s, int& out) {
+    if (!IsDecimal(s, false)) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseWhole(const std::string& s, uint64_t& out) {
+    if (!IsDecimal(s, false)) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseDecimal(const std::string& s, double& out) {
+    if (!IsDecimal(s, true)) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A flag whose value is a file name, stored in `field`.
+auto FileFlag(std::string Options::*field, std::string flag) {
+    return [field, flag](Options& o, const std::string& v) -> std::optional<std::string> {
+        if (v.empty()) return flag + " needs a file name";
+        o.*field = v;
+        return std::nullopt;
+    };
 }
 
 // One flag: its names, the name of its value (none for a switch), its help line, and what
@@ -58,7 +87,8 @@ const std::vector<Flag>& Flags() {
          "run N frames, then exit",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              int n = 0;
-             if (!ParseNumber(v, n) || n < 0) return "--frames needs a count of frames";
+             if (!ParseWhole(v, n) || n < 1 || n > kMaxFrames)
+                 return "--frames needs a whole number of frames from 1 to " + std::to_string(kMaxFrames);
              o.frames = n;
              return std::nullopt;
          }},
@@ -67,7 +97,9 @@ const std::vector<Flag>& Flags() {
          "run S seconds of game time, then exit (headless)",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              double s = 0;
-             if (!ParseNumber(v, s) || s < 0) return "--seconds needs a number of seconds";
+             if (!ParseDecimal(v, s) || s < kMinSeconds || s > kMaxSeconds)
+                 return "--seconds needs a decimal number of seconds from 0.001 to " +
+                        std::to_string(int(kMaxSeconds));
              o.seconds = s;
              return std::nullopt;
          }},
@@ -76,7 +108,7 @@ const std::vector<Flag>& Flags() {
          "seed the game's random numbers",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              uint64_t s = 0;
-             if (!ParseNumber(v, s)) return "--seed needs a whole number";
+             if (!ParseWhole(v, s)) return "--seed needs a whole number";
              o.seed = s;
              return std::nullopt;
          }},
@@ -110,12 +142,29 @@ const std::vector<Flag>& Flags() {
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              size_t colon = v.rfind(':');
              int zone = 0;
-             if (colon == std::string::npos || colon == 0 || !ParseNumber(v.substr(colon + 1), zone))
+             if (colon == std::string::npos || colon == 0 || !ParseWhole(v.substr(colon + 1), zone))
                  return "--level needs a map and a zone, as in map1:0";
              o.levelMap = v.substr(0, colon);
              o.levelZone = zone;
              return std::nullopt;
          }},
+        {{"--input"},
+         "FILE",
+         "replay the input recording FILE, frame by frame",
+         FileFlag(&Options::inputFile, "--input")},
+        {{"--record"},
+         "FILE",
+         "record the input of this run to FILE",
+         FileFlag(&Options::recordFile, "--record")},
+        {{"--events"},
+         "FILE",
+         "write each game event to FILE as a line of JSON",
+         FileFlag(&Options::eventsFile, "--events")},
+        {{"--dump-ui"},
+         "FILE",
+         "write the visible UI to FILE as JSON after the last frame",
+         FileFlag(&Options::dumpUiFile, "--dump-ui")},
+        {{"--verbose"}, "", "write debug lines to the log", Switch(&Options::verbose)},
         {{"--games-signed-out"},
          "",
          "the achievements and leaderboard service refuses to sign in",
@@ -179,7 +228,9 @@ int Main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::cout << "undead-sweep " << Application::version << "\n";
+        // The data version is the one the main menu shows in its corner.
+        std::cout << "undead-sweep " << Application::version << " (data v" << SavedState::kGameVersion
+                  << ")\n";
         return 0;
     }
     auto paths = platform::ResolvePaths(o.dataDir);

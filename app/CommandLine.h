@@ -24,7 +24,20 @@ struct Options {
     int levelZone = 0;
     // The desktop games platform refuses every sign-in (to try the game signed out).
     bool signInFails = false;
+    bool verbose = false;
+    // Scripted runs: replay this input recording, record the input to this file, write the
+    // game events as JSON lines, and write the visible UI as JSON after the last frame.
+    std::string inputFile;
+    std::string recordFile;
+    std::string eventsFile;
+    std::string dumpUiFile;
 };
+
+// The longest run --frames and --seconds allow: a day of play at 60 frames a second.
+inline constexpr int kMaxFrames = 24 * 60 * 60 * 60;
+inline constexpr double kMaxSeconds = 24 * 60 * 60;
+// The shortest --seconds: one millisecond.
+inline constexpr double kMinSeconds = 0.001;
 
 // Fills `out`; on a bad command line returns the message to print with the usage.
 std::optional<std::string> Parse(const std::vector<std::string>& args, Options& out);

@@ -1,16 +1,14 @@
 #include "app/Headless.h"
 
-#include <cstdio>
 #include <iostream>
 
+#include "app/RunFiles.h"
+#include "app/Summary.h"
 #include "app/Systems.h"
 #include "content/Content.h"
 #include "content/levels/Maps.h"
 #include "engine/core/Core.h"
-#include "game/data/PrefKeys.h"
-#include "game/level/HUDProcessing.h"
 #include "game/menus/LevelStart.h"
-#include "game/zombies/ZSpawner.h"
 
 namespace us::app {
 
@@ -23,19 +21,11 @@ void Run(Engine& engine, const Options& o) {
         engine.RunFrames(o.frames.value_or(600));
 }
 
-const char* StateName(HUDProcessing::Outcome outcome) {
-    switch (outcome) {
-        case HUDProcessing::Outcome::Won:
-            return "won";
-        case HUDProcessing::Outcome::Failed:
-            return "failed";
-        case HUDProcessing::Outcome::Playing:
-            break;
-    }
-    return "playing";
-}
-
 }  // namespace
+
+uint64_t RunSeed(const Options& o) {
+    return o.seed.value_or(EngineOptions{}.seed);
+}
 
 bool CheckLevel(const Options& o) {
     const content::MapDesc* map = content::FindMap(o.levelMap);
@@ -62,38 +52,24 @@ void StartLevel(const Options& o) {
     SceneManager::LoadScene(map->name);
 }
 
-std::string LevelSummary(const std::string& map, int zone, int frames) {
-    HUDProcessing* hud = FindObjectOfType<HUDProcessing>();
-    char health[32] = "null";
-    if (hud) std::snprintf(health, sizeof health, "%g", double(hud->f_health));
-    char line[512];
-    std::snprintf(
-        line, sizeof line,
-        "{\"map\": \"%s\", \"zone\": %d, \"goal\": %d, \"kills\": %d, \"health\": %s, \"state\": \"%s\", "
-        "\"stored_result\": %d, \"frames\": %d}",
-        map.c_str(), zone, ZSpawner::zombiesGoal, hud ? hud->i_frags : 0, health,
-        hud ? StateName(hud->outcome) : "playing", prefs::kCurrentLocationResult.Get(), frames);
-    return line;
-}
-
 int RunHeadless(const Options& o) {
     const bool level = !o.levelMap.empty();
     content::RegisterAll();
     EngineOptions eo;
-    if (o.seed) eo.seed = *o.seed;
+    eo.seed = RunSeed(o);
     Engine engine(std::move(eo));
     InstallHeadlessSystems(engine);
+    RunFiles files;
+    if (int rc = files.Open(o)) return rc;
     if (level)
         StartLevel(o);
     else
         SceneManager::LoadScene(0);
     Run(engine, o);
-    if (level)
-        std::cout << LevelSummary(o.levelMap, o.levelZone, Time::frameCount()) << std::endl;
-    else
-        std::printf("{\"scene\": \"%s\", \"frames\": %d, \"time\": %.3f}\n",
-                    SceneManager::GetActiveScene().name().c_str(), Time::frameCount(), Time::time());
-    return 0;
+    bool written = files.Finish();
+    RunFacts facts{o.levelMap, o.levelZone, RunSeed(o), Time::frameCount()};
+    std::cout << (level ? LevelSummary(facts) : SceneSummary(facts)).dump() << std::endl;
+    return written ? 0 : 1;
 }
 
 }  // namespace us::app

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -15,7 +16,7 @@ bool CheckLevel(const Options& options);
 // Hands the zone of --level to its scene as the menu's zone start does, and loads it.
 void StartLevel(const Options& options);
 
-// The summary of a level run: one JSON object.
-std::string LevelSummary(const std::string& map, int zone, int frames);
+// The seed a run uses: --seed, or the engine's own.
+uint64_t RunSeed(const Options& options);
 
 }  // namespace us::app

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <vector>
 
+#include "app/FramePacer.h"
 #include "app/Headless.h"
+#include "app/RunFiles.h"
+#include "app/Summary.h"
 #include "app/Systems.h"
 #include "content/Content.h"
 #include "content/demo/RenderDemo.h"
@@ -17,6 +21,7 @@
 #include "engine/render/gl/GlBackend.h"
 #include "engine/ui/UISystem.h"
 #include "engine/window/WindowSystem.h"
+#include "game/data/PrefKeys.h"
 
 namespace us::app {
 
@@ -25,10 +30,13 @@ int RunPresentation(const Options& o) {
     const bool windowed = !o.headless;
     const bool screenshot = !o.screenshot.empty();
 
-    // A screenshot run is timed by the virtual clock, so the picture is the same each time.
+    // A screenshot run is timed by the virtual clock, so the picture is the same each time;
+    // so are runs that record or replay input, so that a session played in a window
+    // replays frame for frame headless. The pacer keeps them near real time.
+    const bool scripted = screenshot || !o.recordFile.empty() || !o.inputFile.empty();
     EngineOptions eo;
-    if (o.seed) eo.seed = *o.seed;
-    if (windowed && !screenshot) eo.clock = std::make_unique<SystemClock>();
+    eo.seed = RunSeed(o);
+    if (windowed && !scripted) eo.clock = std::make_unique<SystemClock>();
 
     OpenedWindow opened;
     WindowOptions wo;
@@ -50,7 +58,15 @@ int RunPresentation(const Options& o) {
     }
     RenderSystem& render = RenderSystem::Install(engine, std::move(backend));
     UISystem::Install(engine);
+    InstallGameSystems(engine);
     WindowSystem* window = windowed ? &WindowSystem::Install(engine, opened, wo) : nullptr;
+    RunFiles files;
+    if (int rc = files.Open(o)) return rc;
+    // A scripted run keeps to its virtual frame time, paused or not; a screenshot does not wait.
+    FramePacer pacer(
+        screenshot || !windowed ? 0
+        : scripted              ? 60
+                   : FramePacer::RateFor(prefs::kFrameRateCap.Get(), Screen::currentResolution.refreshRate));
 
     if (o.demo == "render")
         content::demo::BuildRenderDemo();
@@ -71,7 +87,11 @@ int RunPresentation(const Options& o) {
         engine.Frame();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         draws.push_back(render.stats().drawCalls);
+        // The pause's time scale is 0.00001; the perk panel's slow motion (0.05) is play.
+        bool idle = !scripted && (!Application::isFocused || Time::timeScale < 0.001f);
+        pacer.Wait(idle);
     }
+    bool written = files.Finish();
 
     double median = 0;
     int medianDraws = 0;
@@ -83,17 +103,23 @@ int RunPresentation(const Options& o) {
         std::nth_element(d.begin(), d.begin() + long(d.size() / 2), d.end());
         medianDraws = d[d.size() / 2];
     }
-    std::printf(
-        "{\"scene\": \"%s\", \"frames\": %d, \"width\": %d, \"height\": %d, \"medianFrameMs\": %.3f, "
-        "\"medianDrawCalls\": %d, \"renderer\": \"%s\"}\n",
-        o.demo.empty() ? SceneManager::GetActiveScene().name().c_str() : o.demo.c_str(), int(times.size()),
-        Screen::width, Screen::height, median, medianDraws, windowed ? "opengl" : "null");
+    nlohmann::ordered_json summary;
+    summary["scene"] = o.demo.empty() ? SceneManager::GetActiveScene().name() : o.demo;
+    summary["seed"] = RunSeed(o);
+    summary["frames"] = int(times.size());
+    summary["width"] = Screen::width;
+    summary["height"] = Screen::height;
+    summary["medianFrameMs"] = Rounded(median);
+    summary["medianDrawCalls"] = medianDraws;
+    summary["frameCap"] = pacer.rate();
+    summary["renderer"] = windowed ? "opengl" : "null";
+    std::cout << summary.dump() << std::endl;
     if (window && screenshot && !window->lastScreenshotOk()) {
         std::fprintf(stderr, "undead-sweep: the screenshot could not be written to %s\n",
                      o.screenshot.c_str());
         return 1;
     }
-    return 0;
+    return written ? 0 : 1;
 }
 
 }  // namespace us::app

@@ -100,6 +100,10 @@ void WindowSystem::RefreshSize() {
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
         Screen::dpi = ddpi;
+    // 0 when the display does not say; the frame cap then assumes 60.
+    SDL_DisplayMode mode{};
+    Screen::currentResolution.refreshRate =
+        SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 ? mode.refresh_rate : 0;
     if (InputSystem* in = InputSystem::Current()) in->SetPixelsPerPoint(ww > 0 ? float(w) / float(ww) : 1.0f);
 }
 

@@ -72,6 +72,8 @@ inline constexpr ScreenSizeKey kNativeHeight{"nativeHeight", false};
 inline constexpr FloatKey kResolGain{"resolGain", 1.0f};
 inline constexpr IntKey kRTShadows{"RTShadows", 0};
 inline constexpr IntKey kShowFPS{"showFPS", 0};
+// Frames a second a window draws at most: 0 the display's rate, 30, 60 or 120, -1 no cap.
+inline constexpr IntKey kFrameRateCap{"frameRateCap", 0};
 inline constexpr IntKey kGodmode{"godmode", 0};
 inline constexpr FloatKey kSensX{"SensX", 2.0f};
 inline constexpr FloatKey kSensY{"SensY", 2.0f};
@@ -144,6 +146,7 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kResolGain),
     Typed(kRTShadows),
     Typed(kShowFPS),
+    Typed(kFrameRateCap),
     Typed(kGodmode),
     Typed(kSensX),
     Typed(kSensY),

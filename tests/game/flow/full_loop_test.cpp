@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Headless.h"
+#include "app/Summary.h"
 #include "app/Systems.h"
 #include "content/Content.h"
 #include "content/menu/SocialPanel.h"
@@ -74,9 +74,11 @@ TEST_F(FlowFixture, MenuZoneVictoryAndBackBooksTheKills) {
     auto* hud = FindObjectOfType<HUDProcessing>();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(ZSpawner::zombiesGoal, 12);
-    EXPECT_NE(app::LevelSummary("map1", 0, 0)
-                  .find("\"goal\": 12, \"kills\": 0, \"health\": 100, \"state\": \"playing\""),
-              std::string::npos);
+    auto summary = app::LevelSummary({"map1", 0, 0, 0});
+    EXPECT_EQ(summary["goal"], 12);
+    EXPECT_EQ(summary["kills"], 0);
+    EXPECT_EQ(summary["health"], 100);
+    EXPECT_EQ(summary["state"], "playing");
 
     HUDProcessing::i_frags_zombies = 12;
     engine.Frame();

@@ -1,0 +1,89 @@
+#include "app/RunFiles.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "app/UiDump.h"
+#include "engine/input/InputSystem.h"
+#include "game/level/GameEvents.h"
+
+namespace us::app {
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::string& text, const char* what) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (out) return true;
+    std::cerr << "undead-sweep: the " << what << " could not be written to " << path << "\n";
+    return false;
+}
+
+}  // namespace
+
+RunFiles::~RunFiles() {
+    GameEvents::SetSink(nullptr);
+    if (InputSystem* input = InputSystem::Current()) input->Record(nullptr);
+}
+
+int RunFiles::Open(const Options& o) {
+    options_ = o;
+    InputSystem* input = InputSystem::Current();
+    if (!o.inputFile.empty()) {
+        std::ifstream in(o.inputFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::cerr << "undead-sweep: cannot read the input recording " << o.inputFile << "\n";
+            return 2;
+        }
+        std::string error;
+        auto recording = InputRecording::Parse(text.str(), &error);
+        if (!recording) {
+            std::cerr << "undead-sweep: " << o.inputFile << " is not an input recording (" << error << ")\n";
+            return 2;
+        }
+        if (input) input->script().Play(*recording);
+    }
+    if (!o.eventsFile.empty()) {
+        events_.open(o.eventsFile, std::ios::binary | std::ios::trunc);
+        if (!events_) {
+            std::cerr << "undead-sweep: cannot write the event log " << o.eventsFile << "\n";
+            return 1;
+        }
+        // Flushed per line, so a run that is killed still leaves every event before it.
+        GameEvents::SetSink([this](const GameEvent& e) { events_ << e.ToJson() << std::endl; });
+    }
+    if (!o.recordFile.empty() && input) {
+        // Made now, so an unwritable path fails before the session is played, not after.
+        if (!WriteFile(o.recordFile, "", "input recording")) return 1;
+        recording_ = std::make_unique<InputRecording>();
+        input->Record(recording_.get());
+    }
+    return 0;
+}
+
+bool RunFiles::Finish() {
+    if (finished_) return true;
+    finished_ = true;
+    GameEvents::SetSink(nullptr);
+    bool ok = true;
+    if (events_.is_open()) {
+        events_.close();
+        if (!events_) {
+            std::cerr << "undead-sweep: the event log could not be written to " << options_.eventsFile
+                      << "\n";
+            ok = false;
+        }
+    }
+    if (recording_) {
+        if (InputSystem* input = InputSystem::Current()) input->Record(nullptr);
+        ok = WriteFile(options_.recordFile, recording_->ToText(), "input recording") && ok;
+    }
+    if (!options_.dumpUiFile.empty())
+        ok = WriteFile(options_.dumpUiFile, UiDumpText(DumpUi()), "UI dump") && ok;
+    return ok;
+}
+
+}  // namespace us::app
