@@ -19,8 +19,11 @@ void CloseServices();
 void InstallSimulationSystems(Engine& engine);
 // The game's own systems (the event watcher), after the engine's.
 void InstallGameSystems(Engine& engine);
-// Input, silent audio, the simulation, rendering and UI with the null backend, and the
-// game's systems.
+// Particles collide with physics colliders (triggers where a system asks for them). Call it
+// after physics and rendering are installed: installing rendering resets the query.
+void InstallParticleCollisions();
+// Input, silent audio, the simulation, rendering with the null backend, particle
+// collisions, UI and the game's systems.
 void InstallHeadlessSystems(Engine& engine);
 
 }  // namespace us::app

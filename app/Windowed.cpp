@@ -57,6 +57,7 @@ int RunPresentation(const Options& o) {
         backend = std::move(gl);
     }
     RenderSystem& render = RenderSystem::Install(engine, std::move(backend));
+    InstallParticleCollisions();
     UISystem::Install(engine);
     InstallGameSystems(engine);
     WindowSystem* window = windowed ? &WindowSystem::Install(engine, opened, wo) : nullptr;

@@ -147,9 +147,9 @@ float ParticleSystem::SizeOf(const Particle& p) const {
 
 void ParticleSystem::Collide(Particle& p, Vec3 from, std::vector<GameObject*>& touched) {
     const GameObject& self = *gameObject();
-    std::optional<ParticleHit> hit = CustomQuery()
-                                         ? CustomQuery()(from, p.position, collision.collidesWith, self)
-                                         : BoxQuery(from, p.position, collision.collidesWith, self);
+    std::optional<ParticleHit> hit = CustomQuery() ? CustomQuery()(from, p.position, collision.collidesWith,
+                                                                   collision.collidesWithTriggers, self)
+                                                   : BoxQuery(from, p.position, collision.collidesWith, self);
     if (!hit || !hit->object) return;
     if (collision.sendCollisionMessages &&
         std::find(touched.begin(), touched.end(), hit->object) == touched.end())

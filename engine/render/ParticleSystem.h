@@ -24,9 +24,10 @@ struct ParticleHit {
     Vec3 normal{0, 1, 0};
 };
 // Finds what a particle moving from `from` to `to` touches first, among objects on the
-// layers of `layerMask`, never the system's own object or its children.
-using ParticleCollisionQuery =
-    std::function<std::optional<ParticleHit>(Vec3 from, Vec3 to, int layerMask, const GameObject& system)>;
+// layers of `layerMask` (trigger colliders too when `triggers`), never the system's own
+// object or its children. The hit names the object that carries what was touched.
+using ParticleCollisionQuery = std::function<std::optional<ParticleHit>(
+    Vec3 from, Vec3 to, int layerMask, bool triggers, const GameObject& system)>;
 
 class ParticleSystem : public Component {
 public:
@@ -79,6 +80,8 @@ public:
         bool enabled = false;
         bool sendCollisionMessages = false;
         int collidesWith = ~0;
+        // Trigger colliders stop particles too (a flame reaching body parts that are triggers).
+        bool collidesWithTriggers = false;
         // Share of its life a particle loses on a hit (1 ends it); the rest bounce.
         float lifetimeLoss = 1.0f;
         float bounce = 0.3f;
@@ -122,7 +125,8 @@ public:
     Color ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
 
-    // Null restores the default query, which tests particles against renderers' boxes.
+    // Null restores the default query, which tests particles against renderers' boxes; the
+    // game installs one backed by physics line casts.
     static void SetCollisionQuery(ParticleCollisionQuery query);
     // The engine calls this once per frame before simulating.
     static void BeginCollisionFrame();
