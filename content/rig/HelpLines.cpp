@@ -5,21 +5,14 @@ namespace us::content {
 const std::vector<HelpLine>& HelpLines() {
     static const std::vector<HelpLine> lines = {
         {"F1", "this help"},
-        {"F2", "settings (no shooting while they are open)"},
+        {"F2", "settings (no shooting while open)"},
         {"Esc", "pause"},
-        {"Backspace", "main menu, from the pause, victory or defeat panel"},
+        {"Backspace", "main menu, when paused or at the end"},
         {"F11 or Alt+Enter", "full screen"},
         {"F12", "screenshot"},
         {"Mouse or touch", "the buttons of a panel"},
     };
     return lines;
-}
-
-std::string HelpText() {
-    std::string text;
-    for (const HelpLine& line : HelpLines())
-        text += (text.empty() ? "" : "\n") + line.keys + "   " + line.action;
-    return text;
 }
 
 }  // namespace us::content

@@ -12,7 +12,5 @@ struct HelpLine {
 };
 
 const std::vector<HelpLine>& HelpLines();
-// The lines as the panel shows them, one to a row.
-std::string HelpText();
 
 }  // namespace us::content

@@ -73,8 +73,22 @@ void BuildHud(GameObject& rig) {
     hud->startMenu = MakePanel(
         root, hud, {"startMenu", "Objective", "", {{"Begin", &HUDProcessing::CloseObjectives}}}, &objective);
     hud->missionObjectives = objective;
+    Text* help = nullptr;
     hud->helpMenu =
-        MakePanel(root, hud, {"helpMenu", "How to play", HelpText(), {{"Close", &HUDProcessing::CloseHelp}}});
+        MakePanel(root, hud, {"helpMenu", "How to play", "", {{"Close", &HUDProcessing::CloseHelp}}}, &help);
+    // One row a line, keys right-aligned against their actions, so the list reads as a table
+    // however it grows.
+    const float rowHeight = 21;
+    float y = rowHeight * float(HelpLines().size() - 1) / 2;
+    for (const HelpLine& line : HelpLines()) {
+        ui::CreateText("Keys", help->transform(),
+                       {{0, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0, y}, {-10, rowHeight}}, line.keys, 17,
+                       {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleRight);
+        ui::CreateText("Action", help->transform(),
+                       {{0.4f, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {10, y}, {-10, rowHeight}}, line.action, 17,
+                       {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
+        y -= rowHeight;
+    }
     hud->settingsMenu = MakePanel(root, hud, {"settingsMenu", "Settings", "Press F2 to close.", {}});
     hud->pauseMenu = MakePanel(root, hud,
                                {"pauseMenu",
