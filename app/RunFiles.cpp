@@ -1,9 +1,13 @@
 #include "app/RunFiles.h"
 
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "app/UiDump.h"
+#include "engine/core/Application.h"
 #include "engine/input/InputSystem.h"
 #include "game/level/GameEvents.h"
 
@@ -18,6 +22,22 @@ bool WriteFile(const std::string& path, const std::string& text, const char* wha
     if (out) return true;
     std::cerr << "undead-sweep: the " << what << " could not be written to " << path << "\n";
     return false;
+}
+
+constexpr std::string_view kScreenLine = "# screen ";
+
+std::string ScreenLine(std::pair<int, int> size) {
+    return std::string(kScreenLine) + std::to_string(size.first) + " " + std::to_string(size.second) + "\n";
+}
+
+// The "# screen W H" comment a recording starts with, when it does.
+std::optional<std::pair<int, int>> RecordedScreen(std::string_view text) {
+    if (text.substr(0, kScreenLine.size()) != kScreenLine) return std::nullopt;
+    std::istringstream line(
+        std::string(text.substr(kScreenLine.size(), text.find('\n') - kScreenLine.size())));
+    int w = 0, h = 0;
+    if (!(line >> w >> h) || w <= 0 || h <= 0 || w > 16384 || h > 16384) return std::nullopt;
+    return std::pair{w, h};
 }
 
 }  // namespace
@@ -45,6 +65,9 @@ int RunFiles::Open(const Options& o) {
             return 2;
         }
         if (input) input->script().Play(*recording);
+        // Pointer positions mean what they meant only on a screen of the recorded size.
+        if (auto size = RecordedScreen(text.str()); size && o.headless)
+            Screen::SetResolution(size->first, size->second, false);
     }
     if (!o.eventsFile.empty()) {
         events_.open(o.eventsFile, std::ios::binary | std::ios::trunc);
@@ -59,6 +82,7 @@ int RunFiles::Open(const Options& o) {
         // Made now, so an unwritable path fails before the session is played, not after.
         if (!WriteFile(o.recordFile, "", "input recording")) return 1;
         recording_ = std::make_unique<InputRecording>();
+        screenAtStart_ = {Screen::width, Screen::height};
         input->Record(recording_.get());
     }
     return 0;
@@ -79,7 +103,9 @@ bool RunFiles::Finish() {
     }
     if (recording_) {
         if (InputSystem* input = InputSystem::Current()) input->Record(nullptr);
-        ok = WriteFile(options_.recordFile, recording_->ToText(), "input recording") && ok;
+        ok = WriteFile(options_.recordFile, ScreenLine(screenAtStart_) + recording_->ToText(),
+                       "input recording") &&
+             ok;
     }
     if (!options_.dumpUiFile.empty())
         ok = WriteFile(options_.dumpUiFile, UiDumpText(DumpUi()), "UI dump") && ok;

@@ -2,9 +2,12 @@
 // The files a scripted run reads and writes besides the game's own: the input recording it
 // replays (--input), the one it records (--record), its event log (--events) and the UI it
 // ends on (--dump-ui). Open after the input system is installed and before the first frame.
+// A recording starts with a "# screen W H" comment: a headless replay takes that screen
+// size, so pointer positions land where they landed.
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "engine/input/InputRecording.h"
@@ -30,6 +33,7 @@ private:
     Options options_;
     std::ofstream events_;
     std::unique_ptr<InputRecording> recording_;
+    std::pair<int, int> screenAtStart_{0, 0};
     bool finished_ = false;
 };
 

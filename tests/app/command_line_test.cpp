@@ -189,7 +189,7 @@ TEST(CommandLine, ScriptedRunsReplayTheirInputAndRepeatByteForByte) {
     ASSERT_TRUE(pause) << ReadFile(dir + "/before.json");
 
     // Press the pause button where the dump says it is, resume with Escape, walk.
-    const std::string input = "20 MouseMove " + *pause +
+    const std::string input = "# screen 1280 720\n20 MouseMove " + *pause +
                               " 0 0\n21 MouseDown 0\n23 MouseUp 0\n"
                               "70 KeyDown Escape\n71 KeyUp Escape\n80 KeyDown W\n120 KeyUp W\n";
     WriteFile(dir + "/input.txt", input);
@@ -219,6 +219,14 @@ TEST(CommandLine, ScriptedRunsReplayTheirInputAndRepeatByteForByte) {
     }
     EXPECT_EQ(std::count(types.begin(), types.end(), "input_mode"), 1) << events;
     EXPECT_EQ(scales, (std::vector<double>{1e-05, 1})) << "the press paused, Escape resumed:\n" << events;
+
+    WriteFile(dir + "/small.txt", "# screen 800 480\n");
+    GameRun small = RunGame("--headless --frames 2 --data-dir " + dir + " --input " + dir +
+                            "/small.txt --dump-ui " + dir + "/small.json");
+    ASSERT_EQ(small.exitCode, 0) << small.out;
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir + "/small.json"))["screen"],
+              nlohmann::json({{"width", 800}, {"height", 480}}))
+        << "a replay takes the recorded screen, so pointer positions land where they did";
 
     GameRun missing = RunGame(level + " --input " + dir + "/none.txt");
     EXPECT_EQ(missing.exitCode, 2) << missing.out;
