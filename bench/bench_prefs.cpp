@@ -1,6 +1,7 @@
 // Cost of the preferences store on the frame thread. A settings change saves at once, so a
 // Save of 60 changed keys must fit in a frame with room to spare, every time: besides the
-// mean, each benchmark reports the median and the worst single call of a long run, and the
+// mean, each benchmark reports the median, the 99th and 99.9th percentiles and the worst single
+// call (max) of a long run, and the
 // save benchmarks the largest size the WAL file reached. The "frame-thread checkpoint"
 // baseline is the same table on a plain SQLite connection that leaves checkpoints to
 // SQLite, which runs them inside a commit.
@@ -57,7 +58,8 @@ struct Samples {
         std::sort(us.begin(), us.end());
         state.counters["median_us"] = us[us.size() / 2];
         state.counters["p99_us"] = us[us.size() * 99 / 100];
-        state.counters["worst_us"] = us.back();
+        state.counters["p999_us"] = us[us.size() * 999 / 1000];
+        state.counters["max_us"] = us.back();
     }
 };
 

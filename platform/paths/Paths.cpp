@@ -26,8 +26,16 @@ std::string Xdg(const char* var, const char* fallbackUnderHome) {
 }  // namespace
 
 Paths ResolvePaths(const std::string& dataDirFlag) {
-    std::string forced = !dataDirFlag.empty() ? dataDirFlag : Env("UNDEAD_SWEEP_DATA_DIR");
-    if (!forced.empty()) return {forced, forced, forced, forced};
+    if (!dataDirFlag.empty()) return {dataDirFlag, dataDirFlag, dataDirFlag, dataDirFlag};
+    if (const char* env = std::getenv("UNDEAD_SWEEP_DATA_DIR")) {
+        std::string forced = env;
+        // As with the XDG variables, only an absolute path counts: a relative one would put
+        // the saved progress wherever the game happened to be started from.
+        if (!forced.empty() && forced[0] == '/') return {forced, forced, forced, forced};
+        Log::Warning(forced.empty()
+                         ? std::string("UNDEAD_SWEEP_DATA_DIR is set but empty; ignored")
+                         : "UNDEAD_SWEEP_DATA_DIR \"" + forced + "\" is not an absolute path; ignored");
+    }
     Paths p;
     p.data = Xdg("XDG_DATA_HOME", ".local/share");
     p.state = Xdg("XDG_STATE_HOME", ".local/state");

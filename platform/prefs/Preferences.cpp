@@ -22,11 +22,35 @@ bool Preferences::Inspect(const std::string& dir, std::vector<std::string>& prob
     return PreferencesFile::Inspect((std::filesystem::path(dir) / kFileName).string(), problems);
 }
 
+Preferences::Snapshot Preferences::Read(const std::string& dir, bool thorough) {
+    namespace fs = std::filesystem;
+    Snapshot out;
+    // The nearest part of the path that exists must be a folder, or nothing can be there.
+    std::error_code ec;
+    for (fs::path p = dir; !p.empty(); p = p.has_relative_path() ? p.parent_path() : fs::path()) {
+        fs::file_status st = fs::status(p, ec);
+        if (!fs::exists(st)) continue;
+        if (!fs::is_directory(st)) {
+            out.state = Snapshot::State::Unreadable;
+            out.reason = "the data folder " + dir + " cannot be a folder: " + p.string() + " is a file";
+            return out;
+        }
+        break;
+    }
+    PreferencesFile::Snapshot s = PreferencesFile::Read((fs::path(dir) / kFileName).string(), thorough);
+    out.state = static_cast<Snapshot::State>(s.state);
+    out.values = std::move(s.values);
+    out.reason = std::move(s.reason);
+    return out;
+}
+
 Preferences::~Preferences() = default;
 
 const PrefValue* Preferences::Find(std::string_view key) const {
     auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
+    if (it != values_.end()) return &it->second;
+    if (!fileRead_ && !path_.empty() && !readAsDefault_.contains(key)) readAsDefault_.emplace(key);
+    return nullptr;
 }
 
 int32_t Preferences::GetInt(std::string_view key, int32_t defaultValue) const {
@@ -69,23 +93,49 @@ void Preferences::DeleteAll() {
     cleared_ = true;
 }
 
+void Preferences::Adopt(std::map<std::string, PrefValue, std::less<>>& stored, bool created) {
+    // After DeleteAll the file's rows go with the next Save.
+    if (!cleared_) {
+        for (auto& [key, value] : stored) {
+            if (dirty_.contains(key)) {
+                // A change worked out from a default while the saved values were unknown
+                // ("0;0;0" for a result list the file holds as "12;15;0") loses to the saved
+                // value; a key this run set without reading it is this run's own.
+                if (fileRead_ || !readAsDefault_.contains(key)) continue;
+                dirty_.erase(key);
+                Log::Warning("Preferences: kept the saved \"" + key +
+                             "\"; this run's value was worked out before the store could be read");
+            }
+            values_.insert_or_assign(key, std::move(value));
+        }
+    }
+    fileRead_ = true;
+    readAsDefault_.clear();
+    // A new file has none of the values already in memory.
+    if (created)
+        for (auto& [key, value] : values_)
+            dirty_.insert(key);
+}
+
 bool Preferences::EnsureOpen() {
     if (file_ && file_->Healthy()) return true;
     file_.reset();
     if (path_.empty()) return false;
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    std::filesystem::path dir = std::filesystem::path(path_).parent_path();
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        problem_ = "the data folder " + dir.string() + " cannot be made (" + ec.message() + ")";
+        Log::Error("Preferences store " + path_ + " cannot be opened: " + problem_);
+        return false;
+    }
     auto opened = PreferencesFile::Open(path_);
-    if (!opened.file) return false;
-    // A file opened late (it could not be opened at start, or was found damaged) holds
-    // what it held; this run's changes since go over it.
-    if (!cleared_)
-        for (auto& [key, value] : opened.values)
-            if (!dirty_.contains(key)) values_.insert_or_assign(key, std::move(value));
-    // A new file has none of the values already in memory.
-    if (opened.created)
-        for (auto& [key, value] : values_)
-            dirty_.insert(key);
+    // A read-only read is taken in only while nothing better is known.
+    if (opened.read && (opened.file || !fileRead_)) Adopt(opened.values, opened.created);
+    if (!opened.file) {
+        problem_ = opened.problem.empty() ? "the store cannot be opened" : opened.problem;
+        return false;
+    }
     file_ = std::move(opened.file);
     return true;
 }
@@ -98,18 +148,20 @@ bool Preferences::Save() {
     }
     if (!HasUnsavedChanges()) return true;
     if (!EnsureOpen()) {
-        Log::Error("Preferences not saved: the store " + path_ +
-                   " cannot be opened; the changes stay in memory and the next save retries");
+        Log::Error("Preferences not saved: the store " + path_ + " cannot be opened (" + problem_ +
+                   "); the changes stay in memory and the next save retries");
         return false;
     }
     std::string error;
     if (!file_->Write(cleared_, dirty_, values_, error)) {
+        problem_ = error;
         Log::Error("Preferences not saved to " + path_ + ": " + error +
                    "; the changes stay in memory and the next save retries");
         return false;
     }
     dirty_.clear();
     cleared_ = false;
+    problem_.clear();
     return true;
 }
 

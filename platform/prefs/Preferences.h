@@ -24,10 +24,21 @@ public:
     static std::unique_ptr<Preferences> InMemory();
     // The store kept in `dir`/preferences.sqlite. Never fails: a file that is not a valid
     // store is moved aside (with an error line) and replaced by an empty store, and a file
-    // that cannot be opened at all leaves the values in memory, retried at every Save.
+    // that cannot be opened for writing is read read-only when it can be, with the changes
+    // kept in memory and the opening retried at every Save.
     static std::unique_ptr<Preferences> Open(const std::string& dir);
     // Checks the store file in `dir` without changing it; true when it is sound or absent.
     static bool Inspect(const std::string& dir, std::vector<std::string>& problems);
+
+    // What the store in `dir` holds, read without changing anything there.
+    struct Snapshot {
+        enum class State { Absent, Sound, Damaged, Unreadable };
+        State state = State::Absent;
+        std::map<std::string, PrefValue, std::less<>> values;  // when Sound
+        std::string reason;                                    // when Damaged or Unreadable
+    };
+    // `thorough` runs the full integrity check. A `dir` that is not a folder is Unreadable.
+    static Snapshot Read(const std::string& dir, bool thorough = false);
 
     ~Preferences();
     Preferences(const Preferences&) = delete;
@@ -54,6 +65,10 @@ public:
     bool Save();
     // Changes not yet written.
     bool HasUnsavedChanges() const { return cleared_ || !dirty_.empty(); }
+    // Why progress cannot be saved right now, in plain words ("the disk is full"); empty
+    // while the store can be written. Set when the store cannot be opened for writing or a
+    // Save fails, cleared by the next successful Save.
+    const std::string& SaveProblem() const { return problem_; }
 
     // Every key in key order.
     const std::map<std::string, PrefValue, std::less<>>& Entries() const { return values_; }
@@ -68,9 +83,18 @@ private:
     Preferences() = default;
     bool EnsureOpen();
 
+    // Takes in what the file holds when it is opened after the start or again.
+    void Adopt(std::map<std::string, PrefValue, std::less<>>& stored, bool created);
+
     std::map<std::string, PrefValue, std::less<>> values_;
     // Keys changed (set or deleted) since the last successful Save.
     std::set<std::string, std::less<>> dirty_;
+    // Whether the values in memory started from the file's. Until they do, every default
+    // that a read returned is noted: a key set after such a read was worked out from the
+    // default, not from the saved value, and must not replace the saved value later.
+    bool fileRead_ = false;
+    mutable std::set<std::string, std::less<>> readAsDefault_;
+    std::string problem_;
     // DeleteAll since the last successful Save: the file's rows go first.
     bool cleared_ = false;
     std::string path_;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -32,8 +34,12 @@ constexpr int kCheckpointFrames = 64;
 // background connection holds off this process's saves while it copies the last few
 // pages and starts the WAL afresh. The game's saves are far sparser.
 constexpr int kWalFrameLimit = 1024;
-// A reset WAL is cut back to this size, so that the file stays bounded.
-constexpr int kWalSizeLimit = 512 * 1024;
+// A reset WAL is cut back to this size only when it grew past it. Cutting it back at every
+// reset (to a size below what a run of saves fills) made the background connection truncate
+// the file while the frame thread appended to it: the truncation holds the file's lock while
+// it drops cached pages, and the following sync commits the file system journal, so a save
+// now and then waited several milliseconds. A WAL that keeps its size is rewritten in place.
+constexpr int kWalSizeLimit = 16 * 1024 * 1024;
 
 std::string ErrorOf(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
@@ -64,6 +70,37 @@ int Exec(sqlite3* db, const char* sql, std::string& error) {
     return rc;
 }
 
+// Why the store cannot be used, in words for the player.
+std::string PlainReason(int rc, sqlite3* db) {
+    int err = db ? sqlite3_system_errno(db) : 0;
+    int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT || rc == SQLITE_IOERR_SHMSIZE)
+        return "the disk is full";
+    if (primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM)
+        return "the data folder cannot be written to";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another copy of the game holds the store";
+    std::string message = db ? ErrorOf(db) : sqlite3_errstr(rc);
+    return message.empty() ? "error " + std::to_string(rc) : message;
+}
+
+// A URI for an immutable read of `path`: SQLite takes the file as it stands, without
+// locking it or making its WAL or shared-memory files.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    for (char c : (ec ? fs::path(path) : absolute).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
 bool IsDamage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
@@ -73,14 +110,15 @@ enum class Verdict { Valid, Empty, NotAStore, Unreadable };
 struct Validation {
     Verdict verdict;
     std::string reason;
+    int rc = SQLITE_OK;  // SQLite's code when Unreadable
 };
 
 Validation Validate(sqlite3* db, bool full) {
     std::vector<std::string> rows;
     std::string error;
     int rc = Query(db, full ? "PRAGMA integrity_check" : "PRAGMA quick_check", rows, error);
-    if (IsDamage(rc)) return {Verdict::NotAStore, error};
-    if (rc != SQLITE_OK) return {Verdict::Unreadable, error};
+    if (IsDamage(rc)) return {Verdict::NotAStore, error, rc};
+    if (rc != SQLITE_OK) return {Verdict::Unreadable, error, rc};
     if (rows.size() != 1 || rows[0] != "ok")
         return {Verdict::NotAStore, "damaged: " + (rows.empty() ? std::string("no check result") : rows[0])};
 
@@ -89,7 +127,7 @@ Validation Validate(sqlite3* db, bool full) {
         Query(db, "PRAGMA user_version", version, error) != SQLITE_OK ||
         Query(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema", schema, error) !=
             SQLITE_OK)
-        return {Verdict::Unreadable, error};
+        return {Verdict::Unreadable, error, SQLITE_ERROR};
     if (appId.size() != 1 || version.size() != 1) return {Verdict::Unreadable, "no file header"};
     if (appId[0] == "0" && version[0] == "0" && schema.empty()) return {Verdict::Empty, ""};
     if (appId[0] != std::to_string(kApplicationId)) return {Verdict::NotAStore, "another program's database"};
@@ -126,7 +164,7 @@ bool MoveAside(const std::string& path, std::string& moved, std::string& error) 
     return true;
 }
 
-bool LoadRows(sqlite3* db, PreferencesFile::Values& out, std::string& error) {
+int LoadRows(sqlite3* db, PreferencesFile::Values& out, std::string& error) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
     int skipped = 0;
@@ -162,7 +200,7 @@ bool LoadRows(sqlite3* db, PreferencesFile::Values& out, std::string& error) {
     sqlite3_finalize(st);
     if (skipped > 0)
         Log::Warning("Preferences: skipped " + std::to_string(skipped) + " rows of the wrong type");
-    return rc == SQLITE_OK;
+    return rc;
 }
 
 }  // namespace
@@ -186,26 +224,26 @@ PreferencesFile::~PreferencesFile() {
 }
 
 PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
-    Opened out;
     std::error_code ec;
     bool exists = fs::exists(path, ec);
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &db, exists ? flags : flags | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        Log::Error("Preferences store " + path + " cannot be opened: " + ErrorOf(db));
+    // Every failure short of damage still reads what the file holds, so that a session on a
+    // read-only folder or a full disk shows the saved progress and never takes defaults for it.
+    auto cannot = [&](const std::string& what, int rc) {
+        std::string why = PlainReason(rc, db);
+        Log::Error("Preferences store " + path + " " + what + ": " + why);
         sqlite3_close_v2(db);
-        return out;
-    }
+        return ReadInstead(path, why);
+    };
+    int rc = sqlite3_open_v2(path.c_str(), &db, exists ? flags : flags | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return cannot("cannot be opened", rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
 
-    Validation v = exists ? Validate(db, false) : Validation{Verdict::Empty, ""};
-    if (v.verdict == Verdict::Unreadable) {
-        Log::Error("Preferences store " + path + " cannot be read: " + v.reason);
-        sqlite3_close_v2(db);
-        return out;
-    }
+    Opened out;
+    Validation v = exists ? Validate(db, false) : Validation{Verdict::Empty, "", SQLITE_OK};
+    if (v.verdict == Verdict::Unreadable) return cannot("cannot be read", v.rc);
     if (v.verdict == Verdict::NotAStore) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -213,16 +251,13 @@ PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
         if (!MoveAside(path, moved, error)) {
             Log::Error("Preferences store " + path + " is not a valid store (" + v.reason +
                        ") and cannot be moved aside: " + error);
+            out.problem = "the saved progress is damaged and cannot be moved aside (" + error + ")";
             return out;
         }
         Log::Error("Preferences store " + path + " is not a valid store (" + v.reason + "); moved it to " +
                    moved + " and starting with an empty store");
         rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            Log::Error("Preferences store " + path + " cannot be created: " + ErrorOf(db));
-            sqlite3_close_v2(db);
-            return out;
-        }
+        if (rc != SQLITE_OK) return cannot("cannot be created", rc);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         sqlite3_extended_result_codes(db, 1);
         v.verdict = Verdict::Empty;
@@ -237,62 +272,135 @@ PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
     // to every save on the frame thread for that last case alone.
     std::string error;
     std::vector<std::string> mode;
-    if (Query(db, "PRAGMA journal_mode = WAL", mode, error) != SQLITE_OK || mode.empty() ||
-        mode[0] != "wal" || Exec(db, "PRAGMA synchronous = NORMAL", error) != SQLITE_OK ||
-        Exec(db, ("PRAGMA journal_size_limit = " + std::to_string(kWalSizeLimit)).c_str(), error) !=
-            SQLITE_OK) {
-        Log::Error("Preferences store " + path +
-                   " cannot be set up: " + (error.empty() ? "no WAL mode" : error));
-        sqlite3_close_v2(db);
-        return out;
-    }
+    if ((rc = Query(db, "PRAGMA journal_mode = WAL", mode, error)) != SQLITE_OK)
+        return cannot("cannot be set up", rc);
+    if (mode.empty() || mode[0] != "wal") return cannot("cannot be set up", SQLITE_READONLY);
+    if ((rc = Exec(db, "PRAGMA synchronous = NORMAL", error)) != SQLITE_OK ||
+        (rc = Exec(db, ("PRAGMA journal_size_limit = " + std::to_string(kWalSizeLimit)).c_str(), error)) !=
+            SQLITE_OK)
+        return cannot("cannot be set up", rc);
     if (v.verdict == Verdict::Empty) {
         // IF NOT EXISTS: a second copy of the game may be making the same file right now.
         std::string init = "BEGIN IMMEDIATE; " + std::string(kCreateTable) +
                            "; PRAGMA application_id = " + std::to_string(kApplicationId) +
                            "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
         init.insert(init.find("CREATE TABLE") + 12, " IF NOT EXISTS");
-        if (Exec(db, init.c_str(), error) != SQLITE_OK) {
-            Log::Error("Preferences store " + path + " cannot be created: " + error);
-            sqlite3_close_v2(db);
-            return out;
-        }
+        if ((rc = Exec(db, init.c_str(), error)) != SQLITE_OK) return cannot("cannot be created", rc);
         out.created = true;
     }
-    if (!LoadRows(db, out.values, error)) {
-        Log::Error("Preferences store " + path + " cannot be read: " + error);
-        sqlite3_close_v2(db);
-        return Opened{};
-    }
+    if ((rc = LoadRows(db, out.values, error)) != SQLITE_OK) return cannot("cannot be read", rc);
+    out.read = true;
     // Start-up is the moment to fold a WAL left by the last run into the database.
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 
     out.file.reset(new PreferencesFile(path, db));
     if (!out.file->Prepare(error)) {
         Log::Error("Preferences store " + path + " cannot be used: " + error);
-        return Opened{};
+        out.file.reset();
+        out.problem = error;
+    } else {
+        out.file->StartCheckpointer();
     }
-    out.file->StartCheckpointer();
+    return out;
+}
+
+PreferencesFile::Opened PreferencesFile::ReadInstead(const std::string& path, const std::string& problem) {
+    Opened out;
+    out.problem = problem;
+    Snapshot s = Read(path, false);
+    if (s.state == Snapshot::State::Sound) {
+        out.values = std::move(s.values);
+        out.read = true;
+        Log::Warning("Preferences store " + path + " read without writing: " +
+                     std::to_string(out.values.size()) + " values; changes stay in memory");
+    } else if (s.state != Snapshot::State::Absent) {
+        Log::Error("Preferences store " + path + " cannot be read either: " + s.reason);
+    }
+    return out;
+}
+
+PreferencesFile::Snapshot PreferencesFile::Read(const std::string& path, bool thorough) {
+    using State = Snapshot::State;
+    Snapshot out;
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            out.state = State::Unreadable;
+            out.reason = ec.message();
+        }
+        return out;
+    }
+    if (!fs::is_regular_file(status)) {
+        out.state = State::Unreadable;
+        out.reason = "not a file";
+        return out;
+    }
+    // Without a WAL the database file is the whole store: read it as immutable, which makes
+    // and locks nothing beside it. With one, a read-only connection needs the WAL's shared
+    // memory, which a read-only folder or a full disk may refuse; exclusive locking reads
+    // the WAL into private memory instead; as a last resort the database file alone.
+    uintmax_t walSize = fs::file_size(path + "-wal", ec);
+    bool wal = !ec && walSize > 0;
+    enum class Way { Immutable, Shared, Exclusive };
+    std::vector<Way> ways = wal ? std::vector{Way::Shared, Way::Exclusive, Way::Immutable}
+                                : std::vector{Way::Immutable, Way::Shared};
+    for (Way way : ways) {
+        sqlite3* db = nullptr;
+        // Exclusive locking needs a write lock on the file, which a read-only handle cannot
+        // take; query_only and no checkpoint on close keep that connection from writing.
+        int rc = way == Way::Immutable
+                     ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                     : sqlite3_open_v2(path.c_str(), &db,
+                                       way == Way::Exclusive ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                                       nullptr);
+        Validation v{Verdict::Unreadable, "", rc};
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            sqlite3_extended_result_codes(db, 1);
+            std::string error;
+            if (way == Way::Exclusive &&
+                ((v.rc = sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr)) != SQLITE_OK ||
+                 (v.rc = Exec(db, "PRAGMA query_only = 1; PRAGMA locking_mode = EXCLUSIVE", error)) !=
+                     SQLITE_OK))
+                v.reason = error;
+            else
+                v = Validate(db, thorough);
+            if (v.verdict == Verdict::Valid && (v.rc = LoadRows(db, out.values, v.reason)) != SQLITE_OK)
+                v.verdict = Verdict::Unreadable;
+        } else {
+            v.reason = ErrorOf(db);
+        }
+        sqlite3_close_v2(db);
+        // The database file without its WAL may look damaged when it is not.
+        bool partial = wal && way == Way::Immutable;
+        if (v.verdict == Verdict::Valid || v.verdict == Verdict::Empty) {
+            out.state = State::Sound;
+            if (partial)
+                Log::Warning("Preferences store " + path +
+                             " read without its WAL; the last saves may be missing");
+            return out;
+        }
+        out.values.clear();
+        if (v.verdict == Verdict::NotAStore && !partial) {
+            out.state = State::Damaged;
+            out.reason = v.reason;
+            return out;
+        }
+        if (out.reason.empty()) out.reason = v.reason.empty() ? PlainReason(v.rc, nullptr) : v.reason;
+    }
+    out.state = State::Unreadable;
     return out;
 }
 
 bool PreferencesFile::Inspect(const std::string& path, std::vector<std::string>& problems) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
-    sqlite3* db = nullptr;
-    size_t before = problems.size();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        problems.push_back("store " + path + " cannot be opened: " + ErrorOf(db));
-    } else {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        Validation v = Validate(db, true);
-        if (v.verdict == Verdict::NotAStore)
-            problems.push_back("store " + path + " is not a valid store: " + v.reason);
-        else if (v.verdict == Verdict::Unreadable)
-            problems.push_back("store " + path + " cannot be read: " + v.reason);
-    }
-    sqlite3_close_v2(db);
-    return problems.size() == before;
+    Snapshot s = Read(path, true);
+    if (s.state == Snapshot::State::Damaged)
+        problems.push_back("store " + path + " is not a valid store: " + s.reason);
+    else if (s.state == Snapshot::State::Unreadable)
+        problems.push_back("store " + path + " cannot be read: " + s.reason);
+    return s.state == Snapshot::State::Absent || s.state == Snapshot::State::Sound;
 }
 
 bool PreferencesFile::Prepare(std::string& error) {
@@ -314,7 +422,7 @@ bool PreferencesFile::Write(bool clearFirst, const Keys& changed, const Values& 
     std::lock_guard hold(writeMutex_);
     ++writes_;
     auto fail = [&](int rc) {
-        error = ErrorOf(db_);
+        error = PlainReason(rc, db_);
         if (IsDamage(rc)) healthy_ = false;
         sqlite3_reset(upsert_);
         sqlite3_reset(remove_);

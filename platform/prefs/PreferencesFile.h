@@ -25,13 +25,28 @@ public:
     using Keys = std::set<std::string, std::less<>>;
 
     struct Opened {
-        std::unique_ptr<PreferencesFile> file;  // null when the file could not be opened
+        std::unique_ptr<PreferencesFile> file;  // null when the file could not be opened for writing
         Values values;                          // what the file holds
+        bool read = false;                      // `values` are the file's (opened, or read read-only)
         bool created = false;                   // a new, empty store (first run or replaced)
+        std::string problem;                    // why it cannot be written, plainly; empty when it can
     };
     // Opens `path`, creating it when absent. A file that is not a valid store is moved
     // aside to "<path>.not-a-store-<time>" with an error line and a new store is made.
+    // A store that cannot be opened for writing (read-only folder, full disk) is still
+    // read when it can be, without its WAL's shared memory if need be.
     static Opened Open(const std::string& path);
+
+    // What a reader finds at `path` without changing anything there.
+    struct Snapshot {
+        enum class State { Absent, Sound, Damaged, Unreadable };
+        State state = State::Absent;
+        Values values;       // when Sound
+        std::string reason;  // when Damaged or Unreadable
+    };
+    // Reads the file read-only: nothing is created, moved aside or checkpointed. `thorough`
+    // runs SQLite's full integrity check instead of the quick one.
+    static Snapshot Read(const std::string& path, bool thorough);
     // Checks the file at `path` without changing it (read-only; nothing is moved aside).
     // True when it is a sound store or absent; otherwise one line per fault.
     static bool Inspect(const std::string& path, std::vector<std::string>& problems);
@@ -51,6 +66,8 @@ public:
 
 private:
     explicit PreferencesFile(std::string path, sqlite3* db);
+    // What Open returns when it cannot write: the values read read-only, and `problem`.
+    static Opened ReadInstead(const std::string& path, const std::string& problem);
     bool Prepare(std::string& error);
     void StartCheckpointer();
     void CheckpointLoop();

@@ -49,6 +49,9 @@ void PreferencesStore::DeleteAll() {
 bool PreferencesStore::Save() {
     return Current().Save();
 }
+const std::string& PreferencesStore::SaveProblem() {
+    return Current().SaveProblem();
+}
 
 void PreferencesStore::Open(const std::string& dataDir) {
     if (auto& slot = Slot()) slot->Save();

@@ -27,6 +27,8 @@ public:
     // Writes every change since the last save in one transaction; false (with an error
     // line) when the write failed, in which case the next Save retries it.
     static bool Save();
+    // Why progress cannot be saved right now, in plain words; empty while it can.
+    static const std::string& SaveProblem();
 
     // Opens the store in `dataDir` (the app passes Application::persistentDataPath) and
     // makes it current. The store it replaces is saved first.

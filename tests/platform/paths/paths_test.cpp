@@ -46,6 +46,7 @@ TEST(Paths, FlagThenEnvironmentThenXdgThenHome) {
         std::string flag;
         std::optional<std::string> dataDirEnv, xdgData, xdgState, home;
         Paths expected;
+        bool warned = false;
     } cases[] = {
         {"flag wins", "/f", "/e", "/x", "/s", "/h", {"/f", "/f", "/f", "/f"}},
         {"environment next", "", "/e", "/x", "/s", "/h", {"/e", "/e", "/e", "/e"}},
@@ -63,13 +64,22 @@ TEST(Paths, FlagThenEnvironmentThenXdgThenHome) {
          unset,
          "/h",
          {"/h/.local/share/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep", ""}},
-        {"empty environment value is no value",
+        {"empty environment value is refused",
          "",
          "",
          unset,
          unset,
          "/h",
-         {"/h/.local/share/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep", ""}},
+         {"/h/.local/share/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep", ""},
+         true},
+        {"relative environment value is refused",
+         "",
+         "saves",
+         "/x",
+         unset,
+         "/h",
+         {"/x/undead-sweep", "/h/.local/state/undead-sweep", "/h/.config/undead-sweep", ""},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,7 +88,9 @@ TEST(Paths, FlagThenEnvironmentThenXdgThenHome) {
                        {"XDG_STATE_HOME", c.xdgState},
                        {"XDG_CONFIG_HOME", unset},
                        {"HOME", c.home}});
+        LogCapture logs;
         Paths p = ResolvePaths(c.flag);
+        EXPECT_EQ(logs.Contains("UNDEAD_SWEEP_DATA_DIR", LogLevel::Warning), c.warned);
         EXPECT_EQ(p.data, c.expected.data);
         EXPECT_EQ(p.state, c.expected.state);
         EXPECT_EQ(p.config, c.expected.config);

@@ -54,6 +54,7 @@ int DeviceCharacteristics(sqlite3_file* f) {
     return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
 }
 int ShmMap(sqlite3_file* f, int i, int sz, int w, void volatile** p) {
+    if (FaultVfs::noSharedMemory) return FaultVfs::full ? SQLITE_IOERR_SHMSIZE : SQLITE_CANTOPEN;
     return Real(f)->pMethods->xShmMap(Real(f), i, sz, w, p);
 }
 int ShmLock(sqlite3_file* f, int o, int n, int fl) {
@@ -90,6 +91,10 @@ const sqlite3_io_methods kMethods = {2,
 int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
     auto* file = reinterpret_cast<File*>(f);
+    if (FaultVfs::unreadable) {
+        file->base.pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     int rc = real->xOpen(real, name, file->real, flags, outFlags);
     file->base.pMethods = file->real->pMethods ? &kMethods : nullptr;
@@ -99,6 +104,8 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
 }  // namespace
 
 std::atomic<bool> FaultVfs::full{false};
+std::atomic<bool> FaultVfs::noSharedMemory{false};
+std::atomic<bool> FaultVfs::unreadable{false};
 std::atomic<int> FaultVfs::syncDelayMs{0};
 
 FaultVfs::FaultVfs() {
@@ -113,6 +120,8 @@ FaultVfs::FaultVfs() {
 
 FaultVfs::~FaultVfs() {
     full = false;
+    noSharedMemory = false;
+    unreadable = false;
     syncDelayMs = 0;
     sqlite3_vfs_unregister(&vfs_);
     sqlite3_vfs_register(real_, 1);

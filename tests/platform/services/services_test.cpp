@@ -44,9 +44,12 @@ TEST(Analytics, DesktopBackendAppendsOneJsonLinePerEvent) {
 }
 
 TEST(Analytics, UnwritableFileDropsEventsWithOneWarning) {
+    TempDir dir;
+    // Under a regular file nothing can be made, not even by root.
+    std::ofstream((dir.path / "file").string()) << "x";
     LogCapture logs;
     {
-        platform::JsonLinesAnalytics backend("/nonexistent-dir/analytics.jsonl");
+        platform::JsonLinesAnalytics backend((dir.path / "file" / "analytics.jsonl").string());
         backend.Log({"a", {}, 0});
         backend.Flush();
         backend.Log({"b", {}, 0});
