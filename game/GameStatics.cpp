@@ -6,6 +6,7 @@
 #include "game/level/LighterEnable.h"
 #include "game/level/MusicPlayer.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/SaveProblemNotice.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/PlayGamesController.h"
 #include "game/weapons/GunShootingBase.h"
@@ -21,6 +22,7 @@ void ResetGameStatics() {
     MusicPlayer::stopTrigger = false;
     MainMenu::instance.Reset();
     MainMenu::godMode = false;
+    SaveProblemNotice::told = false;
     AdsManagerAdmob::ResetStatics();
     PlayGamesController::ResetStatics();
     GunShootingBase::forbidShoot = false;

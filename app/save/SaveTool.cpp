@@ -1,5 +1,6 @@
 #include "app/save/SaveTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -107,27 +108,71 @@ bool ParseValue(const std::string& type, const std::string& text, PrefValue& out
     return true;
 }
 
+// The type the game reads `key` with: a fixed key, "result_" + a map of the catalogue, or
+// "WeaponOwned" + a catalogue index. Null for a key the game does not know.
+const prefs::KeyType* KnownKey(const std::string& key) {
+    for (const auto& k : prefs::kKeyTypes) {
+        if (!k.prefix) {
+            if (key == k.name) return &k;
+            continue;
+        }
+        if (!key.starts_with(k.name)) continue;
+        std::string suffix = key.substr(k.name.size());
+        if (k.name == prefs::kResult.prefix) {
+            for (const auto& [zoneKey, text] : Constants::objectives)
+                if (zoneKey.rfind('_') != std::string::npos &&
+                    zoneKey.substr(0, zoneKey.rfind('_')) == suffix)
+                    return &k;
+        } else if (k.name == prefs::kWeaponOwned.prefix) {
+            for (size_t i = 0; i < WeaponsClass().wConf.size(); ++i)
+                if (suffix == std::to_string(i)) return &k;
+        }
+    }
+    return nullptr;
+}
+
 struct Session {
     std::string dataDir;
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
-    std::unique_ptr<Preferences> store;
+    Preferences::Snapshot snapshot;
 
-    Preferences& Store() {
-        if (!store) store = Preferences::Open(dataDir);
-        return *store;
-    }
     int Fail(const std::string& what) {
         err << "undead-sweep-save: " << what << "\n";
         return SaveTool::kFailed;
     }
-    int Saved() { return Store().Save() ? 0 : Fail("the store could not be saved"); }
+    // Why the store cannot be shown, or empty: the commands that only look never change it.
+    std::string Look(bool thorough) {
+        snapshot = Preferences::Read(dataDir, thorough);
+        std::string file = (std::filesystem::path(dataDir) / Preferences::kFileName).string();
+        switch (snapshot.state) {
+            case Preferences::Snapshot::State::Damaged:
+                return "store " + file + " is not a valid store: it is damaged (" + snapshot.reason +
+                       "); the game will move it aside at its next start and begin an empty store. "
+                       "It was left as it is.";
+            case Preferences::Snapshot::State::Unreadable:
+                return "store " + file + " cannot be opened: " + snapshot.reason;
+            default:
+                return "";
+        }
+    }
+    // The store opened as the game opens it (a damaged one is moved aside), changed by
+    // `change`, and saved.
+    template <typename Change>
+    int Write(Change change) {
+        auto store = Preferences::Open(dataDir);
+        change(*store);
+        if (store->Save()) return 0;
+        return Fail("the store could not be saved: " +
+                    (store->SaveProblem().empty() ? std::string("unknown error") : store->SaveProblem()));
+    }
 
     int Dump() {
+        if (std::string why = Look(false); !why.empty()) return Fail(why);
         out << "{";
         bool first = true;
-        for (auto& [key, value] : Store().Entries()) {
+        for (auto& [key, value] : snapshot.values) {
             out << (first ? "\n  " : ",\n  ") << JsonString(key) << ": {\"type\": \""
                 << TypeName(TypeOf(value)) << "\", \"value\": " << JsonValue(value) << "}";
             first = false;
@@ -137,10 +182,51 @@ struct Session {
     }
 
     int Get(const std::string& key) {
-        const PrefValue* v = Store().Find(key);
-        if (!v) return SaveTool::kAbsent;
-        out << PlainValue(*v) << "\n";
+        if (std::string why = Look(false); !why.empty()) return Fail(why);
+        auto it = snapshot.values.find(key);
+        if (it == snapshot.values.end()) {
+            err << "undead-sweep-save: no key " << JsonString(key) << " in the store\n";
+            return SaveTool::kAbsent;
+        }
+        out << PlainValue(it->second) << "\n";
         return 0;
+    }
+
+    int Set(const std::string& key, const std::string& type, const std::string& text, bool force) {
+        PrefValue v;
+        if (!ParseValue(type, text, v)) {
+            err << "undead-sweep-save: set needs int, float or string and a value of that type\n";
+            return SaveTool::kUsage;
+        }
+        if (!force) {
+            const prefs::KeyType* known = KnownKey(key);
+            if (!known) {
+                err << "undead-sweep-save: the game does not know the key " << JsonString(key)
+                    << "; --force sets it anyway\n";
+                return SaveTool::kUsage;
+            }
+            if (known->type != TypeOf(v)) {
+                err << "undead-sweep-save: " << JsonString(key) << " has type " << TypeName(known->type)
+                    << "; --force stores it as " << type << " anyway\n";
+                return SaveTool::kUsage;
+            }
+        }
+        return Write([&](Preferences& store) { store.Set(key, v); });
+    }
+
+    int DeleteAll(bool yes, bool terminal) {
+        if (!yes) {
+            if (!terminal) {
+                err << "undead-sweep-save: delete-all deletes every saved value; without a terminal it needs "
+                       "--yes\n";
+                return SaveTool::kUsage;
+            }
+            err << "Delete every saved value in " << dataDir << "? [y/N] " << std::flush;
+            std::string answer;
+            std::getline(in, answer);
+            if (answer != "y" && answer != "Y" && answer != "yes") return Fail("nothing deleted");
+        }
+        return Write([](Preferences& store) { store.DeleteAll(); });
     }
 
     int DecodeWeapons(const std::string* text) {
@@ -148,9 +234,11 @@ struct Session {
         if (text) {
             raw = *text;
         } else {
-            const PrefValue* v = Store().Find(prefs::kWeaponsClass.name);
-            if (!v || !std::holds_alternative<std::string>(*v)) return Fail("no weapons record is stored");
-            raw = std::get<std::string>(*v);
+            if (std::string why = Look(false); !why.empty()) return Fail(why);
+            auto it = snapshot.values.find(prefs::kWeaponsClass.name);
+            if (it == snapshot.values.end() || !std::holds_alternative<std::string>(it->second))
+                return Fail("no weapons record is stored");
+            raw = std::get<std::string>(it->second);
         }
         std::string error;
         auto record = Constants::Decode(raw, WeaponsClass(), error);
@@ -176,37 +264,35 @@ struct Session {
     }
 
     int Check() {
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::path(dataDir) / Preferences::kFileName, ec)) {
-            // Opening would make one; a check leaves the folder as it found it.
+        if (std::string why = Look(true); !why.empty()) {
+            out << why << "\n";
+            return SaveTool::kFailed;
+        }
+        if (snapshot.state == Preferences::Snapshot::State::Absent) {
             out << "no store in " << dataDir << " yet: a fresh install\n";
             return 0;
         }
         std::vector<std::string> problems;
-        if (Preferences::Inspect(dataDir, problems)) {
-            Preferences& s = Store();
-            s.Check(problems);
-            for (auto& [key, value] : s.Entries()) {
-                for (const auto& k : prefs::kKeyTypes) {
-                    bool match = k.prefix ? key.starts_with(k.name) : key == k.name;
-                    if (match && TypeOf(value) != k.type)
-                        problems.push_back("\"" + key + "\" is stored as " +
-                                           std::string(TypeName(TypeOf(value))) + ", the game reads it as " +
-                                           std::string(TypeName(k.type)));
-                }
+        for (auto& [key, value] : snapshot.values) {
+            for (const auto& k : prefs::kKeyTypes) {
+                bool match = k.prefix ? key.starts_with(k.name) : key == k.name;
+                if (match && TypeOf(value) != k.type)
+                    problems.push_back("\"" + key + "\" is stored as " +
+                                       std::string(TypeName(TypeOf(value))) + ", the game reads it as " +
+                                       std::string(TypeName(k.type)));
             }
-            for (std::string_view key : {prefs::kWeaponsClass.name, prefs::kWeaponsClassEditor.name}) {
-                const PrefValue* v = s.Find(key);
-                if (!v || !std::holds_alternative<std::string>(*v)) continue;
-                std::string error;
-                auto record = Constants::Decode(std::get<std::string>(*v), WeaponsClass(), error);
-                if (!record)
-                    problems.push_back("\"" + std::string(key) + "\" is not a weapons record: " + error);
-                else if (record->ver() != WeaponsClass::kVersion)
-                    problems.push_back("\"" + std::string(key) + "\" is of version " +
-                                       std::to_string(record->ver()) + ", the game loads version " +
-                                       std::to_string(WeaponsClass::kVersion));
-            }
+        }
+        for (std::string_view key : {prefs::kWeaponsClass.name, prefs::kWeaponsClassEditor.name}) {
+            auto it = snapshot.values.find(key);
+            if (it == snapshot.values.end() || !std::holds_alternative<std::string>(it->second)) continue;
+            std::string error;
+            auto record = Constants::Decode(std::get<std::string>(it->second), WeaponsClass(), error);
+            if (!record)
+                problems.push_back("\"" + std::string(key) + "\" is not a weapons record: " + error);
+            else if (record->ver() != WeaponsClass::kVersion)
+                problems.push_back("\"" + std::string(key) + "\" is of version " +
+                                   std::to_string(record->ver()) + ", the game loads version " +
+                                   std::to_string(WeaponsClass::kVersion));
         }
         for (auto& p : problems)
             out << p << "\n";
@@ -222,15 +308,18 @@ std::string SaveTool::Usage() {
     return "Usage: undead-sweep-save [--data-dir DIR] COMMAND\n"
            "  dump                          every key with its type and value, as JSON\n"
            "  get KEY                       the stored value (exit 3 when absent)\n"
-           "  set KEY int|float|string VALUE  store a value and save\n"
-           "  delete-all                    delete every key and save\n"
+           "  set [--force] KEY int|float|string VALUE\n"
+           "                                store a value of a key the game knows, with its type, and save\n"
+           "  delete-all [--yes]            delete every key and save (asks on a terminal)\n"
            "  decode-weapons [BASE64]       the given or the stored weapons record, as JSON\n"
            "  encode-weapons [FILE|-]       the Base64 record of a weapons JSON (stdin by default)\n"
-           "  check                         store integrity and record validity (exit 1 when unsound)\n";
+           "  check                         store integrity and record validity (exit 1 when unsound)\n"
+           "dump, get, check and decode-weapons only read the store; set and delete-all move a\n"
+           "damaged store aside, as the game does, before they write.\n";
 }
 
 int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, bool terminal) {
     std::vector<std::string> args = argsIn;
     std::string dataDirFlag;
     if (args.size() >= 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -246,23 +335,23 @@ int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std:
         return kUsage;
     };
     if (args.empty()) return usage("no command");
-    Session s{platform::ResolvePaths(dataDirFlag).data, in, out, err, nullptr};
-    const std::string& cmd = args[0];
-    size_t n = args.size() - 1;
-    const std::string* arg1 = n >= 1 ? &args[1] : nullptr;
+    const std::string cmd = args[0];
+    args.erase(args.begin());
+    auto option = [&](const char* name) {
+        auto it = std::find(args.begin(), args.end(), name);
+        if (it == args.end()) return false;
+        args.erase(it);
+        return true;
+    };
+    bool force = cmd == "set" && option("--force");
+    bool yes = cmd == "delete-all" && option("--yes");
+    Session s{platform::ResolvePaths(dataDirFlag).data, in, out, err, {}};
+    size_t n = args.size();
+    const std::string* arg1 = n >= 1 ? &args[0] : nullptr;
     if (cmd == "dump" && n == 0) return s.Dump();
-    if (cmd == "get" && n == 1) return s.Get(args[1]);
-    if (cmd == "set" && n == 3) {
-        PrefValue v;
-        if (!ParseValue(args[2], args[3], v))
-            return usage("set needs int, float or string and a value of that type");
-        s.Store().Set(args[1], v);
-        return s.Saved();
-    }
-    if (cmd == "delete-all" && n == 0) {
-        s.Store().DeleteAll();
-        return s.Saved();
-    }
+    if (cmd == "get" && n == 1) return s.Get(args[0]);
+    if (cmd == "set" && n == 3) return s.Set(args[0], args[1], args[2], force);
+    if (cmd == "delete-all" && n == 0) return s.DeleteAll(yes, terminal);
     if (cmd == "decode-weapons" && n <= 1) return s.DecodeWeapons(arg1);
     if (cmd == "encode-weapons" && n <= 1) return s.EncodeWeapons(arg1);
     if (cmd == "check" && n == 0) return s.Check();

@@ -15,9 +15,10 @@ public:
     static constexpr int kUsage = 2;
     static constexpr int kAbsent = 3;
 
-    // `args` without the program name; `in` serves "encode-weapons -".
+    // `args` without the program name; `in` serves "encode-weapons -" and the question of
+    // "delete-all", which is asked only when `terminal` (stdin is a terminal).
     static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err, bool terminal = false);
     static std::string Usage();
 };
 

@@ -14,6 +14,7 @@
 #include "game/data/SavedState.h"
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/SaveProblemNotice.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/PlayGamesController.h"
 
@@ -108,6 +109,7 @@ void BuildMenu() {
     });
     Button* quit = ui::CreateButton("Quit", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {200, 44}}, "Quit");
     quit->onClick.AddListener([] { Application::Quit(); });
+    canvas->gameObject()->AddComponent<SaveProblemNotice>();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/level/HUDProcessing.h"
+#include "game/menus/SaveProblemNotice.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerSpawn.h"
 
@@ -116,6 +117,7 @@ void BuildHud(GameObject& rig) {
     });
     hud->winSounds = WinSounds();
     hud->failSounds = FailSounds();
+    canvas->gameObject()->AddComponent<SaveProblemNotice>();
 }
 
 void BuildRig(GameObject& rig) {

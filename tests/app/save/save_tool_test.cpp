@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,11 +23,15 @@ protected:
         int code;
         std::string out, err;
     };
-    Output Run(std::vector<std::string> args, const std::string& input = "") {
-        args.insert(args.begin(), {"--data-dir", dir_});
+    Output Run(std::vector<std::string> args, const std::string& input = "", bool terminal = false) {
+        return RunIn(dir_, std::move(args), input, terminal);
+    }
+    static Output RunIn(const std::string& dir, std::vector<std::string> args, const std::string& input = "",
+                        bool terminal = false) {
+        args.insert(args.begin(), {"--data-dir", dir});
         std::istringstream in(input);
         std::ostringstream out, err;
-        int code = SaveTool::Run(args, in, out, err);
+        int code = SaveTool::Run(args, in, out, err, terminal);
         return {code, out.str(), err.str()};
     }
     TempStoreFolder folder_{"undead-sweep-tool"};
@@ -51,6 +56,7 @@ TEST_F(SaveToolTest, SetGetAndDumpShowEachTypeAndTheStoreKeepsThem) {
         Output o = Run({"get", c.key});
         EXPECT_EQ(o.code, c.code);
         EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err.empty(), c.code == 0) << "a missing key is said on stderr";
     }
 
     Output dump = Run({"dump"});
@@ -73,7 +79,7 @@ TEST_F(SaveToolTest, SetGetAndDumpShowEachTypeAndTheStoreKeepsThem) {
     for (const Bad& b : bad)
         EXPECT_EQ(Run(b.args).code, SaveTool::kUsage);
 
-    EXPECT_EQ(Run({"delete-all"}).code, 0);
+    EXPECT_EQ(Run({"delete-all", "--yes"}).code, 0);
     EXPECT_EQ(Run({"dump"}).out, "{}\n");
 }
 
@@ -126,7 +132,7 @@ TEST_F(SaveToolTest, CheckSaysWhatIsWrong) {
     WeaponsClass old;
     old.version = 2;
     ASSERT_EQ(Run({"set", "weaponsClass", "string", Constants::Encode(old)}).code, 0);
-    ASSERT_EQ(Run({"set", "totalFunds", "string", "lots"}).code, 0);
+    ASSERT_EQ(Run({"set", "--force", "totalFunds", "string", "lots"}).code, 0);
     ASSERT_EQ(Run({"set", "weaponsClassEditor", "string", "AAAAAAAAAAAA"}).code, 0);
     Output unsound = Run({"check"});
     EXPECT_EQ(unsound.code, 1);
@@ -142,6 +148,125 @@ TEST_F(SaveToolTest, CheckSaysWhatIsWrong) {
     EXPECT_NE(garbage.out.find("not a valid store"), std::string::npos);
     // Checking repairs nothing.
     EXPECT_EQ(fs::file_size(file), 23u);
+}
+
+std::vector<std::string> Files(const std::string& dir) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string() + ":" + std::to_string(fs::file_size(e.path())));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SaveToolTest, LookingAtADamagedStoreLeavesItAsItIsAndWritingMovesItAsideFirst) {
+    std::string junk(8192, '\x5a');
+    std::ofstream(folder_.StoreFile(), std::ios::binary) << junk;
+    const auto before = Files(dir_);
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"dump"}, {"get", "totalFunds"}, {"check"}, {"decode-weapons"}}) {
+        SCOPED_TRACE(args[0]);
+        Output o = Run(args);
+        EXPECT_EQ(o.code, 1);
+        std::string said = o.out + o.err;
+        EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+        EXPECT_NE(said.find("move it aside at its next start"), std::string::npos) << said;
+        EXPECT_EQ(Files(dir_), before);
+    }
+
+    struct Write {
+        std::vector<std::string> args;
+        const char* key;  // present after the write, or empty
+    } writes[] = {{{"set", "totalFunds", "int", "40"}, "totalFunds"}, {{"delete-all", "--yes"}, ""}};
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.args[0]);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(folder_.StoreFile(), std::ios::binary) << junk;
+        Output o = Run(w.args);
+        EXPECT_EQ(o.code, 0) << o.err;
+        int aside = 0;
+        for (auto& e : fs::directory_iterator(dir_))
+            aside += e.path().filename().string().find(".not-a-store-") != std::string::npos;
+        EXPECT_GE(aside, 1);
+        EXPECT_EQ(Run({"check"}).code, 0);
+        EXPECT_EQ(Run({"get", "totalFunds"}).code, *w.key ? 0 : 3);
+    }
+}
+
+TEST_F(SaveToolTest, AStoreThatCannotBeOpenedIsNeitherEmptyNorAFreshInstall) {
+    std::string file = dir_ + "/file";
+    std::ofstream(file) << "x";
+    for (const std::string& dir : {file, file + "/data"}) {
+        for (std::vector<std::string> args : {std::vector<std::string>{"dump"},
+                                              {"get", "totalFunds"},
+                                              {"check"},
+                                              {"set", "totalFunds", "int", "1"},
+                                              {"delete-all", "--yes"}}) {
+            SCOPED_TRACE(dir + " " + args[0]);
+            Output o = RunIn(dir, args);
+            EXPECT_EQ(o.code, 1) << o.out;
+            EXPECT_EQ(o.out.find("{}"), std::string::npos);
+            EXPECT_EQ(o.out.find("fresh install"), std::string::npos);
+            EXPECT_NE((o.out + o.err).find("file"), std::string::npos) << "says why: " << o.out << o.err;
+        }
+    }
+    EXPECT_EQ(fs::file_size(file), 1u);
+}
+
+TEST_F(SaveToolTest, SetTakesOnlyKeysTheGameKnowsWithTheirOwnTypeUnlessForced) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* said;  // on stderr when refused
+    } cases[] = {
+        {{"set", "totalFunds", "int", "5"}, 0, ""},
+        {{"set", "SensX", "float", "1.5"}, 0, ""},
+        {{"set", "result_map1", "string", "0;37;0"}, 0, ""},
+        {{"set", "WeaponOwned9", "string", "Purchased"}, 0, ""},
+        {{"set", "totalFunds", "string", "5"}, 2, "\"totalFunds\" has type int"},
+        {{"set", "SensX", "int", "1"}, 2, "has type float"},
+        {{"set", "result_map1", "int", "3"}, 2, "has type string"},
+        {{"set", "totalfunds", "int", "5"}, 2, "does not know the key"},
+        {{"set", "result_nowhere", "string", "0"}, 2, "does not know the key"},
+        {{"set", "WeaponOwned10", "string", "Purchased"}, 2, "does not know the key"},
+        {{"set", "--force", "totalFunds", "string", "5"}, 0, ""},
+        {{"set", "my_key", "int", "5", "--force"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& a : c.args)
+            name += a + " ";
+        SCOPED_TRACE(name);
+        Output o = Run(c.args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(Run({"get", "totalFunds"}).out, "5\n");
+    EXPECT_EQ(Run({"get", "SensX"}).out, "1.5\n");
+}
+
+TEST_F(SaveToolTest, DeleteAllAsksOnATerminalAndOtherwiseNeedsYes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool terminal;
+        std::string answer;
+        int code;
+        bool deleted;
+    } cases[] = {
+        {"no terminal", {"delete-all"}, false, "y\n", 2, false},
+        {"declined", {"delete-all"}, true, "n\n", 1, false},
+        {"no answer", {"delete-all"}, true, "", 1, false},
+        {"confirmed", {"delete-all"}, true, "y\n", 0, true},
+        {"--yes", {"delete-all", "--yes"}, false, "", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Run({"set", "totalFunds", "int", "5"}).code, 0);
+        Output o = Run(c.args, c.answer, c.terminal);
+        EXPECT_EQ(o.code, c.code) << o.err;
+        EXPECT_EQ(Run({"get", "totalFunds"}).code, c.deleted ? 3 : 0);
+    }
 }
 
 }  // namespace
