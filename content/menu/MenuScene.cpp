@@ -1,7 +1,6 @@
 #include "content/menu/MenuScene.h"
 
 #include <string>
-#include <vector>
 
 #include "content/levels/Maps.h"
 #include "engine/core/Core.h"
@@ -60,7 +59,6 @@ void BuildMenu() {
         ui::CreateRect("levelsContainer", root, {{0, 1}, {0, 1}, {0, 1}, {30, -190}, {900, 400}});
     float y = 0;
     const float zonesAt = 210;
-    std::vector<LevelStart*> panels;
     for (const MapDesc& map : Maps()) {
         RectTransform* row =
             ui::CreateRect(map.name, levels->transform(), {{0, 1}, {0, 1}, {0, 1}, {0, y}, {900, 56}});
@@ -70,7 +68,6 @@ void BuildMenu() {
         auto* start = row->gameObject()->AddComponent<LevelStart>();
         start->mapName = map.name;
         start->loadingScreen = loading->gameObject();
-        panels.push_back(start);
         Ref<LevelStart> target(start);
         for (int z = 0; z < int(map.zones.size()); ++z) {
             Button* b =
@@ -88,14 +85,15 @@ void BuildMenu() {
                 });
             start->mapsButtons.emplace_back(b);
         }
+        // Beside the map's own zones, so it is plain which map the reason is about.
+        const float noticeAt = zonesAt + float(map.zones.size()) * 150 + 10;
+        start->lockNotice =
+            ui::CreateText("LockNotice", row->transform(),
+                           {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {noticeAt, 0}, {900 - noticeAt, 40}}, "", 18,
+                           {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleLeft);
+        start->lockNotice->gameObject()->SetActive(false);
         y -= 66;
     }
-    Text* lockNotice =
-        ui::CreateText("LockNotice", levels->transform(), {{0, 1}, {0, 1}, {0, 1}, {0, y}, {900, 36}}, "", 18,
-                       {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleLeft);
-    lockNotice->gameObject()->SetActive(false);
-    for (LevelStart* start : panels)
-        start->lockNotice = lockNotice;
 
     Button* achievements = ui::CreateButton("Achievements", root,
                                             {{1, 1}, {1, 1}, {1, 1}, {-30, -90}, {200, 44}}, "Achievements");

@@ -96,6 +96,8 @@ TEST_F(MenuScene, PressingALockedZoneSaysWhatOpensIt) {
     Tap(*map1->mapsButtons[2]);
     EXPECT_TRUE(notice->gameObject()->activeInHierarchy());
     EXPECT_EQ(notice->text, "Win zone 1 first");
+    EXPECT_FALSE(MapPanel("map_tutor")->lockNotice->gameObject()->activeInHierarchy())
+        << "beside its own map only";
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "MainMenu");
 }
 
