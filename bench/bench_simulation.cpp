@@ -525,14 +525,15 @@ void BM_SimulationFrame(benchmark::State& state) {
     const int ragdolls = int(state.range(0));
     Engine engine;
     PhaseTimes times;
-    engine.AddSystem<PhaseMark>(times, 0);
+    // Each mark shares the slot of the system it follows (or, the first, precedes).
+    engine.AddSystem<PhaseMark>(SystemSlot::kPhysics, times, 0);
     Physics::Install(engine);
-    engine.AddSystem<PhaseMark>(times, 1);
+    engine.AddSystem<PhaseMark>(SystemSlot::kPhysics, times, 1);
     NavigationSystem& nav = NavMesh::Install(engine);
     nav.useCache = false;
-    engine.AddSystem<PhaseMark>(times, 2);
+    engine.AddSystem<PhaseMark>(SystemSlot::kNavigation, times, 2);
     AnimationSystem::Install(engine);
-    engine.AddSystem<PhaseMark>(times, 3);
+    engine.AddSystem<PhaseMark>(SystemSlot::kAnimation, times, 3);
 
     RawScene raw;
     std::vector<Rig> living, dolls, display;

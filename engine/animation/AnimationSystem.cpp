@@ -8,7 +8,7 @@ namespace us {
 
 AnimationSystem& AnimationSystem::Install(Engine& engine) {
     if (AnimationSystem* s = engine.GetSystem<AnimationSystem>()) return *s;
-    return *engine.AddSystem<AnimationSystem>();
+    return *engine.AddSystem<AnimationSystem>(SystemSlot::kAnimation);
 }
 
 AnimationSystem* AnimationSystem::Current() {

@@ -48,7 +48,7 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem& AudioSystem::Install(Engine& engine, AudioOptions options) {
     if (auto* existing = engine.GetSystem<AudioSystem>()) return *existing;
-    return *engine.AddSystem<AudioSystem>(std::move(options));
+    return *engine.AddSystem<AudioSystem>(SystemSlot::kAudio, std::move(options));
 }
 
 AudioSystem* AudioSystem::Current() {

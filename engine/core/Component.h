@@ -2,12 +2,15 @@
 // A component: a plain class attached to a scene object, called by the engine at fixed points
 // of the object's life. Override the hooks you need, as public members. Update, LateUpdate and
 // FixedUpdate are opt-in: only classes that override them are scheduled, so idle components
-// cost nothing per frame.
+// cost nothing per frame. Within one hook, components run in the order they were enabled (a
+// component enabled again goes to the back), whatever their objects or classes; so on one
+// object, components added together run in the order they were added.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/FrameHook.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -18,9 +21,6 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
-
-// Which per-frame hooks a class overrides; found by AddComponent at compile time.
-enum HookBits : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
 
 class Component : public Object {
 public:
@@ -94,7 +94,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // enabled and active in hierarchy, OnEnable called
-    int listSlot_[3] = {-1, -1, -1};
+    int listSlot_[kFrameHookCount] = {-1, -1, -1};
     int startSlot_ = -1;
 };
 

@@ -45,6 +45,10 @@ Engine::~Engine() {
         for (GameObject* root : s->GetRootGameObjects())
             DestroyNow(*root);
     FlushDestroys();
+    addedInPass_.clear();
+    // In slot order, so the window (and its GL context) outlives the renderer.
+    for (auto& e : systems_)
+        e.system.reset();
     systems_.clear();
     active_.reset();
     persistent_.reset();
@@ -85,14 +89,14 @@ void Engine::Frame() {
     ForEachSystem([&](EngineSystem& sys) { sys.BeginFrame(); });
     RunStarts();
 
-    RunList(kUpdate, &Component::Update);
+    RunList(FrameHook::kUpdate, &Component::Update);
     scheduler_.ResumeFrameWaits();
     scheduler_.RunInvokes();
     scheduler_.RunDelayedDestroys();
 
     ForEachSystem([&](EngineSystem& sys) { sys.Animate(Time::deltaTime_); });
 
-    RunList(kLate, &Component::LateUpdate);
+    RunList(FrameHook::kLateUpdate, &Component::LateUpdate);
 
     ForEachSystem([&](EngineSystem& sys) { sys.Render(); });
     scheduler_.ResumeEndOfFrame();
@@ -103,6 +107,23 @@ void Engine::Frame() {
     CompactLists();
     scheduler_.CollectFinished();
     inFrame_ = false;
+}
+
+void Engine::InsertSystem(SystemEntry entry) {
+    if (systemPasses_ > 0) {
+        addedInPass_.push_back(std::move(entry));
+        return;
+    }
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), entry.slot,
+                               [](SystemSlot slot, const SystemEntry& e) { return slot < e.slot; });
+    systems_.insert(at, std::move(entry));
+}
+
+void Engine::JoinAddedSystems() {
+    auto added = std::move(addedInPass_);
+    addedInPass_.clear();
+    for (auto& e : added)
+        InsertSystem(std::move(e));
 }
 
 void Engine::RunFrames(int n) {
@@ -127,7 +148,7 @@ void Engine::FixedSteps() {
         }
         Time::fixedTime_ += fdt;
         Time::inFixedStep_ = true;
-        RunList(kFixed, &Component::FixedUpdate);
+        RunList(FrameHook::kFixedUpdate, &Component::FixedUpdate);
         ForEachSystem([&](EngineSystem& sys) { sys.FixedStep(fdt); });
         ++physicsSteps_;
         scheduler_.ResumeFixedStep();
@@ -150,18 +171,19 @@ void Engine::RunStarts() {
     starts_.clear();
 }
 
-void Engine::RunList(List list, void (Component::*hook)()) {
+void Engine::RunList(FrameHook hook, void (Component::*method)()) {
     // Components scheduled during the pass wait for the next one.
-    size_t n = lists_[list].size();
+    auto& list = lists_[size_t(hook)];
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = lists_[list][i];
-        if (c && c->started_) (c->*hook)();
+        Component* c = list[i];
+        if (c && c->started_) (c->*method)();
     }
 }
 
 void Engine::CompactLists() {
     if (!listsDirty_) return;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kFrameHookCount; ++k) {
         auto& l = lists_[k];
         std::erase(l, nullptr);
         for (size_t i = 0; i < l.size(); ++i)
@@ -235,8 +257,9 @@ void Engine::Disable(Component& c) {
 }
 
 void Engine::Schedule(Component& c) {
-    for (int k = 0; k < 3; ++k) {
-        if (!(c.hooks_ & (1 << k)) || c.listSlot_[k] >= 0) continue;
+    // Appended: a list stays in enable order, which Component.h promises.
+    for (int k = 0; k < kFrameHookCount; ++k) {
+        if (!(c.hooks_ & HookBit(FrameHook(k))) || c.listSlot_[k] >= 0) continue;
         c.listSlot_[k] = int(lists_[k].size());
         lists_[k].push_back(&c);
     }
@@ -247,7 +270,7 @@ void Engine::Schedule(Component& c) {
 }
 
 void Engine::Unschedule(Component& c) {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kFrameHookCount; ++k) {
         if (c.listSlot_[k] < 0) continue;
         lists_[k][size_t(c.listSlot_[k])] = nullptr;
         c.listSlot_[k] = -1;

@@ -14,11 +14,14 @@
 //  6. Systems' Render; routines waiting for the end of the frame.
 //  7. Destruction asked for this frame; a scene load that falls due; systems' EndFrame.
 // A component that has not started gets no FixedUpdate, Update or LateUpdate.
+// Within a phase, systems run in the fixed order of SystemSlot below; within a hook,
+// components run in the order they were enabled (Component.h).
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/FrameHook.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
@@ -29,6 +32,32 @@ class GameObject;
 class Scene;
 struct AsyncOperation;
 class Transform;
+
+// Where a system runs within each phase of the frame. Every phase walks the systems in this
+// order, whatever order they were installed in (systems of one slot keep their install order):
+//   FixedStep:   physics (the step, then contact callbacks).
+//   BeginFrame:  input (this frame's keys and touches) > audio (sources advance) > UI
+//                (pointer events, from the input just sampled).
+//   Animate:     navigation (agents move to where they stand this frame) > animation (state
+//                machines, root motion, IK, on the body where it now stands) > render
+//                (particles, which follow the posed bones).
+//   Render:      render (UI draws from the render pass).
+//   EndFrame:    physics (character movers take their velocity from the frame's moves) >
+//                audio (the listener where the camera ended the frame) > window (swap).
+//   SceneLoaded: navigation (the new scene's mesh).
+// kOther is for systems from outside the engine (game-side watchers, tools, tests), after
+// the engine's own.
+enum class SystemSlot : uint8_t {
+    kInput,
+    kPhysics,
+    kNavigation,
+    kAnimation,
+    kAudio,
+    kRender,
+    kUI,
+    kWindow,
+    kOther,
+};
 
 // A module of the engine (physics, navigation, animation, rendering, input, audio) hooked
 // into the frame.
@@ -76,17 +105,19 @@ public:
     }
     VirtualClock* virtualClock() const { return virtualClock_; }
 
+    // Installs a system in its slot. Added during a pass, it joins when that pass ends.
     template <class T, class... Args>
-    T* AddSystem(Args&&... args) {
+    T* AddSystem(SystemSlot slot, Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
-        systems_.push_back({typeid(T), std::move(s)});
+        InsertSystem({typeid(T), slot, std::move(s)});
         return raw;
     }
     template <class T>
     T* GetSystem() const {
-        for (auto& [type, s] : systems_)
-            if (type == typeid(T)) return static_cast<T*>(s.get());
+        for (auto* list : {&systems_, &addedInPass_})
+            for (auto& e : *list)
+                if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
         return nullptr;
     }
 
@@ -113,7 +144,6 @@ public:
     std::shared_ptr<AsyncOperation> RequestLoad(int buildIndex, int framesFromNow);
 
 private:
-    enum List { kUpdate, kLate, kFixed };
     void Awaken(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
@@ -121,7 +151,7 @@ private:
     void Unschedule(Component& c);
     void RefreshActive(GameObject& go, bool parentActive);
     void RunStarts();
-    void RunList(List list, void (Component::*hook)());
+    void RunList(FrameHook hook, void (Component::*method)());
     void FixedSteps();
     void FlushDestroys();
     void DestroyComponentNow(Component& c);
@@ -137,18 +167,28 @@ private:
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
+    struct SystemEntry {
+        std::type_index type;
+        SystemSlot slot;
+        std::unique_ptr<EngineSystem> system;
+    };
+    void InsertSystem(SystemEntry entry);
+    void JoinAddedSystems();
     // Systems added during a pass (an agent installing navigation from a trigger) join from
-    // the next pass; the pass never walks a vector that grows under it.
+    // the next pass; the pass never walks a vector that changes under it.
     template <class F>
     void ForEachSystem(F&& f) {
-        const size_t n = systems_.size();
-        for (size_t i = 0; i < n; ++i)
-            f(*systems_[i].second);
+        ++systemPasses_;
+        for (auto& e : systems_)
+            f(*e.system);
+        if (--systemPasses_ == 0) JoinAddedSystems();
     }
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<SystemEntry> systems_;  // in slot order
+    std::vector<SystemEntry> addedInPass_;
+    int systemPasses_ = 0;
     Scheduler scheduler_;
 
-    std::vector<Component*> lists_[3];
+    std::vector<Component*> lists_[kFrameHookCount];
     bool listsDirty_ = false;
     std::vector<Component*> starts_;
     std::vector<Component*> pendingAwake_;

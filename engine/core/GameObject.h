@@ -98,9 +98,9 @@ namespace detail {
 template <class T>
 constexpr uint8_t HooksOf() {
     uint8_t h = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= HookBit(FrameHook::kUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= HookBit(FrameHook::kLateUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= HookBit(FrameHook::kFixedUpdate);
     return h;
 }
 std::vector<GameObject*> AllObjects();

@@ -165,7 +165,7 @@ InputSystem::~InputSystem() {
 
 InputSystem& InputSystem::Install(Engine& engine) {
     if (auto* existing = engine.GetSystem<InputSystem>()) return *existing;
-    return *engine.AddSystem<InputSystem>();
+    return *engine.AddSystem<InputSystem>(SystemSlot::kInput);
 }
 
 InputSystem* InputSystem::Current() {

@@ -394,7 +394,7 @@ struct NavigationSystem::Impl {
 
 NavigationSystem& NavigationSystem::Install(Engine& engine) {
     if (NavigationSystem* s = engine.GetSystem<NavigationSystem>()) return *s;
-    return *engine.AddSystem<NavigationSystem>();
+    return *engine.AddSystem<NavigationSystem>(SystemSlot::kNavigation);
 }
 
 NavigationSystem* NavigationSystem::Current() {

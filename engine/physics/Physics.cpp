@@ -24,7 +24,7 @@ bool Physics::queriesHitTriggers = true;
 
 PhysicsWorld& Physics::Install(Engine& engine) {
     if (PhysicsWorld* w = engine.GetSystem<PhysicsWorld>()) return *w;
-    return *engine.AddSystem<PhysicsWorld>();
+    return *engine.AddSystem<PhysicsWorld>(SystemSlot::kPhysics);
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,

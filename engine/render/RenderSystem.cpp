@@ -97,7 +97,7 @@ RenderSystem& RenderSystem::Install(Engine& engine, std::unique_ptr<RenderBacken
     RenderSettings::Reset();
     BloodOverlay::Reset();
     ParticleSystem::SetCollisionQuery(nullptr);
-    return *engine.AddSystem<RenderSystem>(std::move(backend));
+    return *engine.AddSystem<RenderSystem>(SystemSlot::kRender, std::move(backend));
 }
 
 RenderSystem* RenderSystem::Current() {

@@ -89,7 +89,7 @@ UISystem::UISystem() : alive_(std::make_shared<UISystem*>(this)) {}
 UISystem::~UISystem() = default;
 
 UISystem& UISystem::Install(Engine& engine) {
-    UISystem* ui = engine.AddSystem<UISystem>();
+    UISystem* ui = engine.AddSystem<UISystem>(SystemSlot::kUI);
     if (RenderSystem* rs = engine.GetSystem<RenderSystem>())
         ui->contributor_ = rs->AddContributor([alive = std::weak_ptr<UISystem*>(ui->alive_)](RenderFrame& f) {
             if (auto self = alive.lock()) (*self)->Contribute(f);

@@ -67,7 +67,7 @@ OpenedWindow WindowSystem::Open(const WindowOptions& o) {
 }
 
 WindowSystem& WindowSystem::Install(Engine& engine, OpenedWindow opened, const WindowOptions& o) {
-    WindowSystem* ws = engine.AddSystem<WindowSystem>(opened.window, opened.context, opened.gles);
+    WindowSystem* ws = engine.AddSystem<WindowSystem>(SystemSlot::kWindow, opened.window, opened.context, opened.gles);
     ws->fullscreen_ = o.fullscreen;
     Screen::fullScreen = o.fullscreen;
     ws->RefreshSize();

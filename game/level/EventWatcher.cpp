@@ -9,7 +9,7 @@
 namespace us {
 
 EventWatcher& EventWatcher::Install(Engine& engine) {
-    EventWatcher* w = engine.AddSystem<EventWatcher>();
+    EventWatcher* w = engine.AddSystem<EventWatcher>(SystemSlot::kOther);
     w->timeScale_ = Time::timeScale;
     return *w;
 }

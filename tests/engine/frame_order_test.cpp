@@ -181,14 +181,14 @@ struct InstallingSystem : EngineSystem {
     void Animate(float) override {
         if (added.empty())
             for (int i = 0; i < 64; ++i)
-                added.push_back(Engine::Get().AddSystem<CountingSystem>());
+                added.push_back(Engine::Get().AddSystem<CountingSystem>(SystemSlot::kOther));
     }
 };
 
 TEST(FrameOrder, SystemsAddedDuringAPassJoinFromTheNextPass) {
     Engine engine;
-    auto* installer = engine.AddSystem<InstallingSystem>();
-    auto* after = engine.AddSystem<CountingSystem>();  // the pass goes on past the installer
+    auto* installer = engine.AddSystem<InstallingSystem>(SystemSlot::kOther);
+    auto* after = engine.AddSystem<CountingSystem>(SystemSlot::kOther);  // the pass goes on past the installer
     engine.Frame();
     EXPECT_EQ(after->frames, 1);
     ASSERT_EQ(installer->added.size(), 64u);
