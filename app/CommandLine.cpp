@@ -11,6 +11,7 @@
 #include "app/Windowed.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/window/Screenshot.h"
 #include "game/data/SavedState.h"
 #include "platform/paths/Paths.h"
@@ -237,6 +238,7 @@ int Main(int argc, char** argv) {
     if (!platform::EnsureDir(paths.data)) return 1;
     Application::persistentDataPath = paths.data;
     Screenshot::folder = paths.pictures;
+    InputSystem::configFolder = paths.config;
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
     OpenServices(paths.data, !o.signInFails);
     struct Closer {

@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/input/LocatedJson.h"
 
 namespace us {
 namespace {
@@ -47,22 +49,133 @@ json Keys(const std::vector<KC>& keys) {
     return j;
 }
 
-std::vector<KC> ReadKeys(const json& j, const char* field) {
+using Pointer = json::json_pointer;
+
+// A value the bindings cannot use, and where it is.
+struct BadValue : std::runtime_error {
+    BadValue(Pointer p, const std::string& what) : std::runtime_error(what), at(std::move(p)) {}
+    Pointer at;
+};
+
+[[noreturn]] void Fail(const Pointer& at, const std::string& what) {
+    throw BadValue(at, what);
+}
+
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+const json* Field(const json& object, const char* name) {
+    auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+}
+
+const json& List(const json& root, const char* name) {
+    const json* j = Field(root, name);
+    if (!j) Fail(Pointer(), "there is no " + Quoted(name) + " list");
+    if (!j->is_array()) Fail(Pointer("/" + std::string(name)), Quoted(name) + " must be a list");
+    return *j;
+}
+
+std::string Name(const json& entry, const Pointer& at) {
+    const json* j = Field(entry, "name");
+    if (!j) Fail(at, "an entry without a \"name\"");
+    if (!j->is_string() || j->get_ref<const std::string&>().empty())
+        Fail(at / "name", "\"name\" must be a text that is not empty");
+    return j->get<std::string>();
+}
+
+std::vector<KC> ReadKeys(const json& entry, const Pointer& at, const char* field) {
     std::vector<KC> keys;
-    if (!j.contains(field)) return keys;
-    for (const json& k : j.at(field)) {
-        auto key = KeyFromName(k.get<std::string>());
-        if (!key) throw std::runtime_error("unknown key \"" + k.get<std::string>() + "\"");
+    const json* j = Field(entry, field);
+    if (!j) return keys;
+    if (!j->is_array()) Fail(at / field, Quoted(field) + " must be a list of key names");
+    for (size_t i = 0; i < j->size(); ++i) {
+        const json& k = (*j)[i];
+        std::optional<KC> key = k.is_string() ? KeyFromName(k.get<std::string>()) : std::nullopt;
+        if (!key) Fail(at / field / i, "unknown key " + k.dump());
         keys.push_back(*key);
     }
     return keys;
 }
 
+// Out-of-range values are refused, not clamped: a typo such as 1e300 would otherwise turn
+// into an infinite rate (or undefined behaviour on the way to a float).
+float ReadNumber(const json& entry, const Pointer& at, const char* field, float fallback, double lo,
+                 double hi) {
+    const json* j = Field(entry, field);
+    if (!j) return fallback;
+    double v = j->is_number() ? j->get<double>() : std::nan("");
+    if (!std::isfinite(v) || v < lo || v > hi) {
+        std::ostringstream what;
+        what << Quoted(field) << " must be a number from " << lo << " to " << hi << ", not " << j->dump();
+        Fail(at / field, what.str());
+    }
+    return float(v);
+}
+
+bool ReadBool(const json& entry, const Pointer& at, const char* field, bool fallback) {
+    const json* j = Field(entry, field);
+    if (!j) return fallback;
+    if (!j->is_boolean()) Fail(at / field, Quoted(field) + " must be true or false, not " + j->dump());
+    return j->get<bool>();
+}
+
 template <size_t N>
-size_t ReadEnum(const std::array<std::string_view, N>& names, const std::string& v) {
+std::string Choices(const std::array<std::string_view, N>& names) {
+    std::string out;
     for (size_t i = 0; i < N; ++i)
-        if (names[i] == v) return i;
-    throw std::runtime_error("unknown value \"" + v + "\"");
+        out += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i]);
+    return out;
+}
+
+// One of `names` by its index; a missing field (or null, where `nullable`) is nullopt.
+template <size_t N>
+std::optional<size_t> ReadEnum(const json& entry, const Pointer& at, const char* field,
+                               const std::array<std::string_view, N>& names, bool nullable) {
+    const json* j = Field(entry, field);
+    if (!j || (nullable && j->is_null())) return std::nullopt;
+    if (j->is_string())
+        for (size_t i = 0; i < N; ++i)
+            if (names[i] == j->get_ref<const std::string&>()) return i;
+    Fail(at / field, "unknown value " + j->dump() + " for " + Quoted(field) + " (" + Choices(names) +
+                         (nullable ? " or null" : "") + ")");
+}
+
+// Beyond these a binding is a typo, not a preference.
+constexpr double kMaxRate = 10000;  // sensitivity and gravity, per second or per pixel
+constexpr double kMaxPadScale = 100;
+constexpr double kMaxDeadZone = 0.99;  // a dead zone of 1 would leave nothing to rescale
+
+AxisBinding ReadAxis(const json& j, const Pointer& at) {
+    if (!j.is_object()) Fail(at, "an axis must be an object");
+    AxisBinding a;
+    a.name = Name(j, at);
+    a.positive = ReadKeys(j, at, "positive");
+    a.negative = ReadKeys(j, at, "negative");
+    a.mouse = static_cast<MouseAxis>(ReadEnum(j, at, "mouse", kMouseAxes, false).value_or(0));
+    if (auto pad = ReadEnum(j, at, "pad", kPadAxes, true)) a.pad = static_cast<GamepadAxis>(*pad);
+    a.invert = ReadBool(j, at, "invert", a.invert);
+    a.sensitivity = ReadNumber(j, at, "sensitivity", a.sensitivity, 0, kMaxRate);
+    a.gravity = ReadNumber(j, at, "gravity", a.gravity, 0, kMaxRate);
+    a.padSensitivity = ReadNumber(j, at, "padSensitivity", a.padSensitivity, 0, kMaxPadScale);
+    a.dead = ReadNumber(j, at, "dead", a.dead, 0, kMaxDeadZone);
+    a.snap = ReadBool(j, at, "snap", a.snap);
+    return a;
+}
+
+ButtonBinding ReadButton(const json& j, const Pointer& at) {
+    if (!j.is_object()) Fail(at, "a button must be an object");
+    ButtonBinding b;
+    b.name = Name(j, at);
+    b.keys = ReadKeys(j, at, "keys");
+    if (auto axis = ReadEnum(j, at, "padAxis", kPadAxes, true)) b.padAxis = static_cast<GamepadAxis>(*axis);
+    b.threshold = ReadNumber(j, at, "threshold", b.threshold, 0, 1);
+    return b;
+}
+
+std::string Located(TextPosition p, const std::string& what) {
+    return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": " + what;
 }
 
 }  // namespace
@@ -132,41 +245,27 @@ std::string InputBindings::ToJson() const {
 }
 
 std::optional<InputBindings> InputBindings::Parse(std::string_view text, std::string* error) {
+    std::optional<LocatedJson> doc;
     try {
-        json root = json::parse(text);
+        doc = LocatedJson::Parse(text);
+    } catch (const JsonSyntaxError& e) {
+        if (error) *error = Located(e.where, e.what());
+        return std::nullopt;
+    }
+    try {
+        const json& root = doc->root();
+        if (!root.is_object())
+            Fail(Pointer(), "the bindings must be an object with \"axes\" and \"buttons\" lists");
         InputBindings b;
-        auto padAxis = [](const json& j, const char* field) -> std::optional<GamepadAxis> {
-            if (!j.contains(field) || j.at(field).is_null()) return std::nullopt;
-            return static_cast<GamepadAxis>(ReadEnum(kPadAxes, j.at(field).get<std::string>()));
-        };
-        for (const json& j : root.at("axes")) {
-            AxisBinding a;
-            a.name = j.at("name").get<std::string>();
-            a.positive = ReadKeys(j, "positive");
-            a.negative = ReadKeys(j, "negative");
-            a.mouse = static_cast<MouseAxis>(ReadEnum(kMouseAxes, j.value("mouse", "None")));
-            a.pad = padAxis(j, "pad");
-            a.invert = j.value("invert", a.invert);
-            a.sensitivity = j.value("sensitivity", a.sensitivity);
-            a.gravity = j.value("gravity", a.gravity);
-            a.padSensitivity = j.value("padSensitivity", a.padSensitivity);
-            a.dead = j.value("dead", a.dead);
-            a.snap = j.value("snap", a.snap);
-            if (a.name.empty()) throw std::runtime_error("an axis without a name");
-            b.SetAxis(std::move(a));
-        }
-        for (const json& j : root.at("buttons")) {
-            ButtonBinding bb;
-            bb.name = j.at("name").get<std::string>();
-            bb.keys = ReadKeys(j, "keys");
-            bb.padAxis = padAxis(j, "padAxis");
-            bb.threshold = j.value("threshold", bb.threshold);
-            if (bb.name.empty()) throw std::runtime_error("a button without a name");
-            b.SetButton(std::move(bb));
-        }
+        const json& axes = List(root, "axes");
+        for (size_t i = 0; i < axes.size(); ++i)
+            b.SetAxis(ReadAxis(axes[i], Pointer("/axes") / i));
+        const json& buttons = List(root, "buttons");
+        for (size_t i = 0; i < buttons.size(); ++i)
+            b.SetButton(ReadButton(buttons[i], Pointer("/buttons") / i));
         return b;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
+    } catch (const BadValue& e) {
+        if (error) *error = Located(doc->Where(e.at), e.what());
         return std::nullopt;
     }
 }
@@ -185,13 +284,17 @@ InputBindings InputBindings::LoadOrCreate(const std::string& path) {
             Log::Warning("Could not write input bindings " + path);
         return defaults;
     }
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!fs::is_regular_file(path, ec) || !in) {
+        Log::Error("Input bindings " + path + " cannot be read; using the defaults");
+        return defaults;
+    }
     std::stringstream text;
-    text << in.rdbuf();
+    text << in.rdbuf();  // an empty file reads as empty text, which the parser refuses
     std::string error;
     auto parsed = Parse(text.str(), &error);
     if (!parsed) {
-        Log::Error("Input bindings " + path + " are broken (" + error + "); using the defaults");
+        Log::Error("Input bindings " + path + ", " + error + "; using the defaults");
         return defaults;
     }
     // Names the file lacks keep their default mapping, so the game never loses an input.

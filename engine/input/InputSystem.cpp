@@ -163,9 +163,13 @@ InputSystem::~InputSystem() {
     if (current == this) current = nullptr;
 }
 
+std::string InputSystem::configFolder;
+
 InputSystem& InputSystem::Install(Engine& engine) {
     if (auto* existing = engine.GetSystem<InputSystem>()) return *existing;
-    return *engine.AddSystem<InputSystem>(SystemSlot::kInput);
+    InputSystem& input = *engine.AddSystem<InputSystem>(SystemSlot::kInput);
+    if (!configFolder.empty()) input.LoadDesktopConfig(configFolder);
+    return input;
 }
 
 InputSystem* InputSystem::Current() {
@@ -197,7 +201,31 @@ bool InputSystem::EnableGamepads(const std::string& mappingFile) {
         else
             Log::Info("Gamepad mappings loaded: " + std::to_string(n));
     }
+    // SDL also announces the pads present at start; OpenPad ignores the second opening.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) OpenPad(i);
     return true;
+}
+
+void InputSystem::OpenPad(int deviceIndex) {
+    if (auto slot = KnownPadSlot(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+        slot && padHandles_.count(*slot))
+        return;
+    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+    if (!gc) {
+        Log::Warning(std::string("Could not open gamepad: ") + SDL_GetError());
+        return;
+    }
+    int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+    int slot = PadSlot(id);
+    if (slot < 0) {
+        Log::Warning("Gamepad ignored: " + std::to_string(kPads) + " are connected already");
+        SDL_GameControllerClose(gc);
+        return;
+    }
+    padHandles_[slot] = gc;
+    const char* name = SDL_GameControllerName(gc);
+    Log::Info("Gamepad " + std::to_string(slot) + " connected: " + (name ? name : "?"));
 }
 
 void InputSystem::LoadDesktopConfig(const std::string& configDir) {
@@ -207,6 +235,12 @@ void InputSystem::LoadDesktopConfig(const std::string& configDir) {
 
 Vec2 InputSystem::MouseToScreen(int x, int y) const {
     return Vec2(float(x) * pixelsPerPoint_, float(Screen::height) - float(y) * pixelsPerPoint_);
+}
+
+std::optional<int> InputSystem::KnownPadSlot(int instanceId) const {
+    auto it = padSlots_.find(instanceId);
+    if (it == padSlots_.end()) return std::nullopt;
+    return it->second;
 }
 
 int InputSystem::PadSlot(int instanceId) {
@@ -276,33 +310,21 @@ void InputSystem::HandleEvent(const SDL_Event& ev) {
             e.position =
                 Vec2(ev.tfinger.x * float(Screen::width), (1.0f - ev.tfinger.y) * float(Screen::height));
             break;
-        case SDL_CONTROLLERDEVICEADDED: {
-            SDL_GameController* gc = SDL_GameControllerOpen(ev.cdevice.which);
-            if (!gc) {
-                Log::Warning(std::string("Could not open gamepad: ") + SDL_GetError());
-                return;
-            }
-            int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
-            int slot = PadSlot(id);
-            if (slot < 0) {
-                SDL_GameControllerClose(gc);
-                return;
-            }
-            padHandles_[slot] = gc;
-            const char* name = SDL_GameControllerName(gc);
-            Log::Info("Gamepad " + std::to_string(slot) + " connected: " + (name ? name : "?"));
+        case SDL_CONTROLLERDEVICEADDED:
+            // `which` is a device index here, an instance id in every other pad event.
+            OpenPad(ev.cdevice.which);
             return;
-        }
         case SDL_CONTROLLERDEVICEREMOVED: {
-            int slot = PadSlot(ev.cdevice.which);
+            auto slot = KnownPadSlot(ev.cdevice.which);
+            if (!slot) return;
             padSlots_.erase(ev.cdevice.which);
-            if (slot < 0) return;
-            if (auto it = padHandles_.find(slot); it != padHandles_.end()) {
+            if (auto it = padHandles_.find(*slot); it != padHandles_.end()) {
                 if (it->second) SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
                 padHandles_.erase(it);
             }
+            Log::Info("Gamepad " + std::to_string(*slot) + " disconnected");
             e.kind = K::PadRemoved;
-            e.pad = slot;
+            e.pad = *slot;
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:

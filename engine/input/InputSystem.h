@@ -32,8 +32,12 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // Adds the system to the engine with the built-in bindings; the one entry point.
+    // Adds the system to the engine; the one entry point. With a config folder set, its
+    // bindings are read from there and the gamepads opened; otherwise the built-in bindings.
     static InputSystem& Install(Engine& engine);
+    // The player's config folder (input-bindings.json, gamecontrollerdb.txt), set once by the
+    // game at start. Empty (tests, tools): built-in bindings, no gamepads, nothing written.
+    static std::string configFolder;
     // Null when none is installed.
     static InputSystem* Current();
 
@@ -42,11 +46,13 @@ public:
     void HandleEvent(const SDL_Event& event);
     // Queues a device-independent event for the next BeginFrame.
     void Queue(InputEvent event);
-    // Starts SDL's game controller subsystem, first loading the mapping database
-    // `mappingFile` when it is given and exists (SDL itself honours
-    // SDL_GAMECONTROLLERCONFIG). False, with a warning, when the subsystem cannot start;
-    // the game goes on without pads.
+    // Starts SDL's game controller subsystem (which honours SDL_GAMECONTROLLERCONFIG), adds
+    // the mapping database `mappingFile` when it is given and exists, and opens every pad
+    // already connected; later ones open on SDL's added event. False, with a warning, when
+    // the subsystem cannot start; the game goes on without pads.
     bool EnableGamepads(const std::string& mappingFile = {});
+    // Pads open now, by slot.
+    int gamepadCount() const { return int(padHandles_.size()); }
 
     // The desktop set-up: the player's bindings from DIR/input-bindings.json (written with
     // the defaults on first run) and gamepads, with DIR/gamecontrollerdb.txt when present.
@@ -123,6 +129,8 @@ private:
     float OtherSources(const AxisBinding& a) const;
     bool Held(const ButtonBinding& b) const;
     int PadSlot(int instanceId);
+    std::optional<int> KnownPadSlot(int instanceId) const;
+    void OpenPad(int deviceIndex);
     void PadButton(int pad, int button, bool down);
     Vec2 MouseToScreen(int x, int y) const;
 

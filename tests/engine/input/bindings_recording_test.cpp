@@ -66,6 +66,27 @@ TEST(InputBindings, DesktopConfigReadsTheFolder) {
     EXPECT_NE(input.bindings().FindButton("Fire1"), nullptr);
 }
 
+TEST(InputBindings, TheGameWritesItsConfigFolderOnFirstRunAndReadsItOnTheNext) {
+    TempDir dir;
+    InputSystem::configFolder = dir.File("config");
+    std::string path = dir.File("config/input-bindings.json");
+    {
+        Engine engine;
+        InputSystem::Install(engine);
+        EXPECT_EQ(Read(path), InputBindings::Defaults().ToJson());
+    }
+    Write(path, R"({"axes": [], "buttons": [{"name": "Perks", "keys": ["Tab"]}]})");
+    {
+        Engine engine;
+        InputSystem& input = InputSystem::Install(engine);
+        EXPECT_EQ(input.bindings().FindButton("Perks")->keys, std::vector<KeyCode>{KeyCode::Tab});
+    }
+    InputSystem::configFolder.clear();
+    Engine engine;
+    EXPECT_EQ(InputSystem::Install(engine).bindings().ToJson(), InputBindings::Defaults().ToJson())
+        << "without a folder: the built-in bindings";
+}
+
 TEST(InputBindings, PlayerEditsAreReadAndMissingNamesKeepDefaults) {
     TempDir dir;
     std::string path = dir.File("bindings.json");
@@ -89,27 +110,85 @@ TEST(InputBindings, PlayerEditsAreReadAndMissingNamesKeepDefaults) {
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
 }
 
-TEST(InputBindings, BrokenFilesFallBackToDefaultsWithALogLine) {
+TEST(InputBindings, BrokenFilesAreLoggedWithTheirPlaceAndTheDefaultsKept) {
     struct Case {
         const char* text;
-        const char* error;
+        const char* logged;  // what the error line says after the file's name
+    } cases[] = {
+        {"{not json", ", line 1, column 3: syntax error while parsing object key"},
+        {"", ", line 1, column 1: syntax error while parsing value - unexpected end of input"},
+        {"{\n  \"axes\": [],\n  \"buttons\": [,]\n}",
+         ", line 3, column 15: syntax error while parsing value - unexpected ','"},
+        {"[]", ", line 1, column 1: the bindings must be an object"},
+        {R"({"axes": []})", ", line 1, column 1: there is no \"buttons\" list"},
+        {R"({"axes": {}, "buttons": []})", ", line 1, column 10: \"axes\" must be a list"},
+        {R"({"axes": [{"name": "Aim", "positive": ["Hyper"]}], "buttons": []})",
+         ", line 1, column 40: unknown key \"Hyper\""},
+        {R"({"axes": [{"name": "Aim", "pad": "Wheel"}], "buttons": []})",
+         ", line 1, column 34: unknown value \"Wheel\" for \"pad\" (LeftX, LeftY, RightX, RightY, "
+         "TriggerLeft "
+         "or TriggerRight or null)"},
+        {R"({"axes": [{"name": ""}], "buttons": []})", ", line 1, column 20: \"name\" must be a text"},
+        {R"({"axes": [3], "buttons": []})", ", line 1, column 11: an axis must be an object"},
+        {"{\"axes\": [\n  {\"name\": \"Mouse X\",\n   \"sensitivity\": 1e300}\n], \"buttons\": []}",
+         ", line 3, column 19: \"sensitivity\" must be a number from 0 to 10000, not 1e+300"},
+        {R"({"axes": [{"name": "Mouse X", "sensitivity": 1e999}], "buttons": []})",
+         ", line 1, column 46: number overflow parsing '1e999'"},
+        {R"({"axes": [{"name": "Mouse X", "gravity": -1}], "buttons": []})",
+         ", line 1, column 42: \"gravity\" must be a number from 0 to 10000, not -1"},
+        {R"({"axes": [{"name": "Mouse X", "sensitivity": "fast"}], "buttons": []})",
+         ", line 1, column 46: \"sensitivity\" must be a number from 0 to 10000, not \"fast\""},
+        {R"({"axes": [{"name": "Aim", "dead": 1}], "buttons": []})",
+         ", line 1, column 35: \"dead\" must be a number from 0 to 0.99, not 1"},
+        {R"({"axes": [{"name": "Aim", "snap": "yes"}], "buttons": []})",
+         ", line 1, column 35: \"snap\" must be true or false, not \"yes\""},
+        {R"({"axes": [], "buttons": [{"name": "Fire1", "threshold": 2}]})",
+         ", line 1, column 57: \"threshold\" must be a number from 0 to 1, not 2"},
+        {R"({"axes": [], "buttons": [{"keys": ["G"]}]})", ", line 1, column 26: an entry without a \"name\""},
     };
-    for (Case c :
-         {Case{"{not json", "parse error"}, Case{R"({"axes": []})", "buttons"},
-          Case{R"({"axes": [{"name": "Aim", "positive": ["Hyper"]}], "buttons": []})",
-               "unknown key \"Hyper\""},
-          Case{R"({"axes": [{"name": "Aim", "pad": "Wheel"}], "buttons": []})", "unknown value \"Wheel\""},
-          Case{R"({"axes": [{"name": ""}], "buttons": []})", "without a name"}}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         TempDir dir;
         std::string path = dir.File("bindings.json");
         Write(path, c.text);
         LogCapture log;
         InputBindings b = InputBindings::LoadOrCreate(path);
-        EXPECT_EQ(b.ToJson(), InputBindings::Defaults().ToJson()) << c.text;
-        ASSERT_EQ(log.Count(LogLevel::Error), 1) << c.text;
-        EXPECT_NE(log.Lines()[0].text.find(c.error), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(b.ToJson(), InputBindings::Defaults().ToJson());
+        ASSERT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_NE(log.Lines()[0].text.find(path + c.logged), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find("using the defaults"), std::string::npos);
         EXPECT_EQ(Read(path), c.text) << "the player's file is left alone";
     }
+}
+
+TEST(InputBindings, AFolderInPlaceOfTheFileIsLoggedAndTheDefaultsKept) {
+    TempDir dir;
+    std::string path = dir.File("bindings.json");
+    fs::create_directories(path);
+    LogCapture log;
+    EXPECT_EQ(InputBindings::LoadOrCreate(path).ToJson(), InputBindings::Defaults().ToJson());
+    EXPECT_TRUE(log.Contains(path + " cannot be read", LogLevel::Error));
+}
+
+TEST(InputBindings, EditedValuesSurviveARoundTrip) {
+    InputBindings b = InputBindings::Defaults();
+    AxisBinding look = *b.FindAxis("Mouse X");
+    look.sensitivity = 0.25f;
+    look.invert = true;
+    look.pad.reset();
+    look.dead = 0.5f;
+    b.SetAxis(look);
+    ButtonBinding fire = *b.FindButton("Fire1");
+    fire.keys = {KeyCode::Space, KeyCode::JoystickButton5};
+    fire.threshold = 0.75f;
+    b.SetButton(fire);
+    std::string error;
+    auto back = InputBindings::Parse(b.ToJson(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->ToJson(), b.ToJson());
+    EXPECT_EQ(back->FindAxis("Mouse X")->sensitivity, 0.25f);
+    EXPECT_FALSE(back->FindAxis("Mouse X")->pad.has_value());
+    EXPECT_EQ(back->FindButton("Fire1")->keys, fire.keys);
 }
 
 TEST(InputRecording, ARecordedRunReplaysTheSameInput) {

@@ -1,0 +1,134 @@
+// Real SDL pads without a device or a window: SDL's virtual joysticks, plugged and unplugged
+// while the input system listens.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+
+namespace us::test {
+namespace {
+
+class GamepadTest : public ::testing::Test {
+protected:
+    GamepadTest() { ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
+    ~GamepadTest() override {
+        if (ok_) {
+            for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+                if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        }
+        unsetenv("SDL_GAMECONTROLLERCONFIG");
+    }
+
+    // A pad SDL knows as a game controller, or (`controller` false) a bare joystick that
+    // becomes one only through a mapping. Its device index.
+    int Plug(bool controller, const char* name) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.vendor_id = controller ? 0 : 0x1234;
+        desc.product_id = controller ? 0 : 0x5678;
+        desc.name = name;
+        return SDL_JoystickAttachVirtualEx(&desc);
+    }
+    // Sets a button of the pad at `index` the way the device would.
+    static void Button(int index, int button, bool down) {
+        SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+        ASSERT_NE(j, nullptr);
+        SDL_JoystickSetVirtualButton(j, button, down ? 1 : 0);
+    }
+    // What a window's event pump does.
+    static void Pump(InputSystem& input) {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            input.HandleEvent(e);
+    }
+
+    bool ok_ = false;
+};
+
+TEST_F(GamepadTest, PadsPresentAtStartAndPluggedLaterOpenAndUnpluggingReleasesThem) {
+    ASSERT_TRUE(ok_) << SDL_GetError();
+    LogCapture log;
+    Engine engine;
+    InputSystem& input = InputSystem::Install(engine);
+    ASSERT_GE(Plug(true, "Pad at start"), 0) << SDL_GetError();
+    ASSERT_TRUE(input.EnableGamepads());
+    EXPECT_EQ(input.gamepadCount(), 1) << "opened at start, before any event is pumped";
+    Pump(input);  // SDL announces the same pad again
+    EXPECT_EQ(input.gamepadCount(), 1);
+
+    int later = Plug(true, "Pad plugged later");
+    ASSERT_GE(later, 0) << SDL_GetError();
+    Pump(input);
+    EXPECT_EQ(input.gamepadCount(), 2);
+    EXPECT_TRUE(log.Contains("Gamepad 1 connected: Pad plugged later"));
+
+    Button(later, SDL_CONTROLLER_BUTTON_A, true);
+    Pump(input);
+    engine.Frame();
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+
+    SDL_JoystickDetachVirtual(later);
+    Pump(input);
+    engine.Frame();
+    EXPECT_TRUE(Input::GetButtonUp("Fire1")) << "an unplugged pad lets go of what it held";
+    EXPECT_EQ(input.gamepadCount(), 1);
+    EXPECT_TRUE(log.Contains("Gamepad 1 disconnected"));
+}
+
+TEST_F(GamepadTest, MappingsFromTheEnvironmentAndTheConfigFolderMakeAJoystickAPad) {
+    ASSERT_TRUE(ok_) << SDL_GetError();
+    int probe = Plug(false, "Bare stick");
+    ASSERT_GE(probe, 0) << SDL_GetError();
+    ASSERT_FALSE(SDL_IsGameController(probe)) << "no mapping of its own";
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(probe), guid, sizeof guid);
+    SDL_JoystickDetachVirtual(probe);
+    // SDL reads the environment when its joystick subsystem starts, as it does in the game.
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    // The stick's fourth button is the pad's A.
+    const std::string mapping = std::string(guid) + ",Bare stick,a:b3,b:b0,platform:Linux,\n";
+    const std::string file = ::testing::TempDir() + "us-gamecontrollerdb.txt";
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "gamecontrollerdb.txt" : "SDL_GAMECONTROLLERCONFIG");
+        if (fromFile) {
+            std::FILE* f = std::fopen(file.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(mapping.c_str(), f);
+            std::fclose(f);
+        } else {
+            setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
+        }
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        int stick = Plug(false, "Bare stick");
+        ASSERT_GE(stick, 0) << SDL_GetError();
+        {
+            Engine engine;
+            InputSystem& input = InputSystem::Install(engine);
+            ASSERT_TRUE(input.EnableGamepads(fromFile ? file : ""));
+            EXPECT_EQ(input.gamepadCount(), 1);
+            Button(stick, 3, true);
+            Pump(input);
+            engine.Frame();
+            EXPECT_TRUE(Input::GetKey(KeyCode::JoystickButton0));
+        }
+        SDL_JoystickDetachVirtual(stick);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        unsetenv("SDL_GAMECONTROLLERCONFIG");
+        std::remove(file.c_str());
+    }
+    ok_ = false;  // the subsystem is already down
+}
+
+}  // namespace
+}  // namespace us::test
