@@ -45,6 +45,12 @@ protected:
         ASSERT_NE(j, nullptr);
         SDL_JoystickSetVirtualButton(j, button, down ? 1 : 0);
     }
+    static int Controllers() {
+        int n = 0;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            n += SDL_IsGameController(i) ? 1 : 0;
+        return n;
+    }
     // What a window's event pump does.
     static void Pump(InputSystem& input) {
         SDL_PumpEvents();
@@ -63,15 +69,18 @@ TEST_F(GamepadTest, PadsPresentAtStartAndPluggedLaterOpenAndUnpluggingReleasesTh
     InputSystem& input = InputSystem::Install(engine);
     ASSERT_GE(Plug(true, "Pad at start"), 0) << SDL_GetError();
     ASSERT_TRUE(input.EnableGamepads());
-    EXPECT_EQ(input.gamepadCount(), 1) << "opened at start, before any event is pumped";
+    // A pad of the machine's own counts as well, so counts are taken against SDL's.
+    const int atStart = Controllers();
+    ASSERT_GE(atStart, 1);
+    EXPECT_EQ(input.gamepadCount(), atStart) << "opened at start, before any event is pumped";
     Pump(input);  // SDL announces the same pad again
-    EXPECT_EQ(input.gamepadCount(), 1);
+    EXPECT_EQ(input.gamepadCount(), atStart);
 
     int later = Plug(true, "Pad plugged later");
     ASSERT_GE(later, 0) << SDL_GetError();
     Pump(input);
-    EXPECT_EQ(input.gamepadCount(), 2);
-    EXPECT_TRUE(log.Contains("Gamepad 1 connected: Pad plugged later"));
+    EXPECT_EQ(input.gamepadCount(), atStart + 1);
+    EXPECT_TRUE(log.Contains(" connected: Pad plugged later"));
 
     Button(later, SDL_CONTROLLER_BUTTON_A, true);
     Pump(input);
@@ -82,8 +91,8 @@ TEST_F(GamepadTest, PadsPresentAtStartAndPluggedLaterOpenAndUnpluggingReleasesTh
     Pump(input);
     engine.Frame();
     EXPECT_TRUE(Input::GetButtonUp("Fire1")) << "an unplugged pad lets go of what it held";
-    EXPECT_EQ(input.gamepadCount(), 1);
-    EXPECT_TRUE(log.Contains("Gamepad 1 disconnected"));
+    EXPECT_EQ(input.gamepadCount(), atStart);
+    EXPECT_TRUE(log.Contains(" disconnected"));
 }
 
 TEST_F(GamepadTest, MappingsFromTheEnvironmentAndTheConfigFolderMakeAJoystickAPad) {
@@ -116,7 +125,8 @@ TEST_F(GamepadTest, MappingsFromTheEnvironmentAndTheConfigFolderMakeAJoystickAPa
             Engine engine;
             InputSystem& input = InputSystem::Install(engine);
             ASSERT_TRUE(input.EnableGamepads(fromFile ? file : ""));
-            EXPECT_EQ(input.gamepadCount(), 1);
+            EXPECT_TRUE(SDL_IsGameController(stick));
+            EXPECT_EQ(input.gamepadCount(), Controllers());
             Button(stick, 3, true);
             Pump(input);
             engine.Frame();
