@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Registry.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIStructure.h"
 
 namespace us {
 
@@ -16,9 +17,11 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     Registry<Canvas>::Add(this);
+    ui::StructureChanged();
 }
 void Canvas::OnDisable() {
     Registry<Canvas>::Remove(this);
+    ui::StructureChanged();
 }
 
 }  // namespace us

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/UIMesh.h"
+#include "engine/ui/UIStructure.h"
 
 namespace us {
 
@@ -19,8 +20,19 @@ bool Graphic::HitTest(Vec3 world) const {
     return rt && rt->ContainsWorldPoint(world);
 }
 
+void Graphic::OnEnable() {
+    ui::StructureChanged();
+}
+void Graphic::OnDisable() {
+    ui::StructureChanged();
+}
+
 void Graphic::Draw(UIMesh& mesh) {
-    if (Outline* o = GetComponent<Outline>(); o && o->isActiveAndEnabled()) {
+    Draw(mesh, GetComponent<Outline>());
+}
+
+void Graphic::Draw(UIMesh& mesh, const Outline* o) {
+    if (o && o->isActiveAndEnabled()) {
         Color oc = o->effectColor;
         oc.a *= tint.a * color.a;
         Vec2 d = o->effectDistance;

@@ -25,7 +25,12 @@ public:
     // The world point lies on the graphic (its rectangle).
     virtual bool HitTest(Vec3 world) const;
 
+    // Draws with `outline` (or none) instead of looking for one on the object.
+    void Draw(UIMesh& mesh, const class Outline* outline);
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     // `offset` shifts everything in local units; `override` replaces the colour.

@@ -1,7 +1,7 @@
 #pragma once
 // Lays a UI subtree out at once (positions of every rect transform from its anchors), for
 // code that reads positions right after changing sizes or anchors within the same frame.
-// The UI system also does this for every canvas each frame.
+// The UI system lays out each frame only what changed.
 namespace us {
 
 class RectTransform;

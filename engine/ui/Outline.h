@@ -3,6 +3,7 @@
 // ±effectDistance and drawn behind it in effectColor.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UIStructure.h"
 
 namespace us {
 
@@ -10,6 +11,9 @@ class Outline : public Component {
 public:
     Color effectColor{0, 0, 0, 0.5f};
     Vec2 effectDistance{1, -1};
+
+    void OnEnable() override { ui::StructureChanged(); }
+    void OnDisable() override { ui::StructureChanged(); }
 };
 
 }  // namespace us

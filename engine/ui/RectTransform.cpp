@@ -6,8 +6,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UIStructure.h"
 
 namespace us {
+
+void RectTransform::OnEnable() {
+    ui::StructureChanged();
+}
+void RectTransform::OnDisable() {
+    ui::StructureChanged();
+}
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform()->parent();
@@ -64,50 +72,59 @@ Vec2 RectTransform::offsetMax() {
 void RectTransform::SetAnchorMin(Vec2 v) {
     TakeOutsideMove();
     anchorMin_ = v;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
     TakeOutsideMove();
     anchorMax_ = v;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetAnchors(Vec2 mn, Vec2 mx) {
     TakeOutsideMove();
     anchorMin_ = mn;
     anchorMax_ = mx;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetPivot(Vec2 v) {
     TakeOutsideMove();
     pivot_ = v;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetAnchoredPosition(Vec2 v) {
     TakeOutsideMove();
     anchoredPosition_ = v;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
     TakeOutsideMove();
     sizeDelta_ = v;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetOffsetMin(Vec2 v) {
     Vec2 off = v - offsetMin();
     sizeDelta_ -= off;
     anchoredPosition_ += off * (Vec2(1, 1) - pivot_);
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetOffsetMax(Vec2 v) {
     Vec2 off = v - offsetMax();
     sizeDelta_ += off;
     anchoredPosition_ += off * pivot_;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     TakeOutsideMove();
     int i = axis == Axis::Horizontal ? 0 : 1;
     sizeDelta_[i] = size - parentSize()[i] * (anchorMax_[i] - anchorMin_[i]);
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::Place(Vec2 amin, Vec2 amax, Vec2 piv, Vec2 pos, Vec2 size) {
@@ -117,6 +134,7 @@ void RectTransform::Place(Vec2 amin, Vec2 amax, Vec2 piv, Vec2 pos, Vec2 size) {
     pivot_ = piv;
     anchoredPosition_ = pos;
     sizeDelta_ = size;
+    layoutDirty_ = true;
     Apply();
 }
 void RectTransform::Stretch() {

@@ -66,12 +66,21 @@ public:
     // False for the root of a world-space canvas, which stays where its Transform puts it.
     bool positionFromLayout = true;
 
+    // Set by every change of anchors, pivot, position or size: what lies under it must be
+    // laid out again. The UI system clears it once it has.
+    bool layoutDirty() const { return layoutDirty_; }
+    void ClearLayoutDirty() { layoutDirty_ = false; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     void TakeOutsideMove();
     Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vec2 anchoredPosition_{0, 0}, sizeDelta_{100, 100};
     Vec3 written_{0, 0, 0};
     bool hasWritten_ = false;
+    bool layoutDirty_ = true;
 };
 
 }  // namespace us

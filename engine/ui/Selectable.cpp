@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIStructure.h"
 
 namespace us {
 
@@ -53,7 +54,11 @@ void Selectable::OnPointerEnter(PointerEventData&) {
 void Selectable::OnPointerExit(PointerEventData&) {
     hovered_ = false;
 }
+void Selectable::OnEnable() {
+    ui::StructureChanged();
+}
 void Selectable::OnDisable() {
+    ui::StructureChanged();
     pressed_ = false;
     hovered_ = false;
 }

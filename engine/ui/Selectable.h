@@ -41,6 +41,7 @@ public:
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerEnter(PointerEventData& e) override;
     void OnPointerExit(PointerEventData& e) override;
+    void OnEnable() override;
     void OnDisable() override;
 
 protected:

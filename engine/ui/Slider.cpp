@@ -34,9 +34,12 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::UpdateVisuals() {
+    // Called each frame: an unchanged value leaves the rectangles (and their layout) alone.
     float t = normalizedValue();
-    if (fillRect) fillRect->SetAnchors({0, 0}, {t, 1});
-    if (handleRect) handleRect->SetAnchors({t, 0}, {t, 1});
+    if (fillRect && (fillRect->anchorMin() != Vec2(0, 0) || fillRect->anchorMax() != Vec2(t, 1)))
+        fillRect->SetAnchors({0, 0}, {t, 1});
+    if (handleRect && (handleRect->anchorMin() != Vec2(t, 0) || handleRect->anchorMax() != Vec2(t, 1)))
+        handleRect->SetAnchors({t, 0}, {t, 1});
 }
 
 void Slider::SetFromPointer(const PointerEventData& e) {

@@ -1,5 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Transform.h"
 #include "engine/ui/UIMesh.h"
 
@@ -21,9 +24,43 @@ float Text::preferredHeight() {
     return LayoutNow().height;
 }
 
+const TextLayout& Text::LayoutFor(float pixelsPerUnit) {
+    RectTransform* rt = rectTransform();
+    UIRect r = rt ? rt->rect() : UIRect{};
+    Font& f = font ? *font : *Font::Default();
+    // Laid out in screen pixels at the pixel size the glyphs will show at, then brought back
+    // to local units; at a scale of 1 this is the plain layout.
+    float k = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 1.0f;
+    int px = std::max(1, int(std::lround(float(fontSize) * k)));
+    Drawn& d = drawn_;
+    bool same = d.scale == k && d.pixelSize == px && d.rect.x == r.x && d.rect.y == r.y &&
+                d.rect.width == r.width && d.rect.height == r.height && d.alignment == alignment &&
+                d.wrap == wrap && d.lineSpacing == lineSpacing && d.font == &f && d.text == text;
+    if (same) return d.layout;
+    UIRect scaled{r.x * k, r.y * k, r.width * k, r.height * k};
+    d.layout = f.Layout(text, px, scaled, alignment, wrap, lineSpacing);
+    if (k != 1.0f) {
+        for (GlyphQuad& q : d.layout.quads) {
+            q.min /= k;
+            q.max /= k;
+        }
+        d.layout.width /= k;
+        d.layout.height /= k;
+    }
+    d.text = text;
+    d.pixelSize = px;
+    d.rect = r;
+    d.alignment = alignment;
+    d.wrap = wrap;
+    d.lineSpacing = lineSpacing;
+    d.font = &f;
+    d.scale = k;
+    return d.layout;
+}
+
 void Text::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
     if (text.empty()) return;
-    TextLayout layout = LayoutNow();
+    const TextLayout& layout = LayoutFor(mesh.pixelsPerUnit);
     if (!layout.atlas) return;
     Mat4 m = transform()->localToWorldMatrix();
     for (const GlyphQuad& q : layout.quads)

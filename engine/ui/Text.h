@@ -27,6 +27,23 @@ public:
 
 protected:
     void Populate(UIMesh& mesh, Vec2 offset, const Color& c) override;
+
+private:
+    // The layout drawn last and what it was made from: text is laid out again only when one
+    // of these changes.
+    struct Drawn {
+        std::string text;
+        int pixelSize = 0;
+        UIRect rect;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = false;
+        float lineSpacing = 0;
+        const Font* font = nullptr;
+        float scale = 0;
+        TextLayout layout;
+    };
+    const TextLayout& LayoutFor(float pixelsPerUnit);
+    Drawn drawn_;
 };
 
 }  // namespace us

@@ -12,6 +12,9 @@ namespace us {
 class UIMesh {
 public:
     explicit UIMesh(std::vector<SpriteBatch>& out) : out_(out) {}
+    // Screen pixels per local unit of the canvas being drawn (1 on world canvases), for
+    // graphics that rasterise at their size on the screen.
+    float pixelsPerUnit = 1.0f;
     // A quad of local corners `min`..`max` under `toWorld`.
     void Quad(const Mat4& toWorld, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color,
               const std::shared_ptr<Texture2D>& texture);

@@ -12,13 +12,16 @@
 #include "engine/render/Registry.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UIMesh.h"
+#include "engine/ui/UIStructure.h"
 
 namespace us {
 namespace {
@@ -51,19 +54,6 @@ void Send(GameObject* go, F call) {
     for (Component* c : ComponentsOf(*go))
         if (c->isActiveAndEnabled())
             if (H* h = dynamic_cast<H*>(c)) call(*h);
-}
-
-void CollectGraphics(Transform* t, std::vector<Graphic*>& out, std::vector<Selectable*>* selectables) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    for (auto& c : go->components()) {
-        if (!c || !c->enabled() || c->DestroyRequested()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
-        if (selectables)
-            if (auto* s = dynamic_cast<Selectable*>(c.get())) selectables->push_back(s);
-    }
-    for (Transform* child : t->children())
-        CollectGraphics(child, out, selectables);
 }
 
 bool PlanePoint(Canvas& canvas, Vec2 screen, Vec3& world) {
@@ -112,55 +102,145 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
             if (Canvas* p = t->gameObject()->GetComponent<Canvas>(); p && p->enabled()) nested = true;
         if (!nested) out.push_back(c);
     }
-    // World canvases first, then overlays by sorting order: the drawing order, bottom to top.
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
-        if (a->isOverlay() != b->isOverlay()) return !a->isOverlay();
-        return a->sortingOrder < b->sortingOrder;
-    });
     return out;
 }
 
-void UISystem::LayoutAll() {
-    for (Canvas* c : RootCanvases()) {
-        RectTransform* rt = c->GetComponent<RectTransform>();
-        if (!rt) continue;
-        if (c->isOverlay()) {
-            float s = c->scaleFactor > 0 ? c->scaleFactor : 1.0f;
-            rt->positionFromLayout = true;
-            c->transform()->SetLocalScale({s, s, 1});
-            c->transform()->SetLocalRotation(math::Identity());
-            rt->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {Screen::width * 0.5f, Screen::height * 0.5f},
-                      {Screen::width / s, Screen::height / s});
-            // An overlay lies on the screen wherever its object is (a HUD on a moving rig).
-            if (c->transform()->parent()) {
-                c->transform()->SetPosition({Screen::width * 0.5f, Screen::height * 0.5f, 0});
-                c->transform()->SetRotation(math::Identity());
-            }
-        } else {
-            rt->positionFromLayout = false;
-        }
-        LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
-        std::vector<Graphic*> graphics;
-        std::vector<Selectable*> selectables;
-        CollectGraphics(c->transform(), graphics, &selectables);
-        for (Selectable* s : selectables)
-            s->ApplyTint();
+bool UISystem::SameShape(Transform* t, const std::vector<Tree::Shape>& shape, size_t& at) {
+    if (at >= shape.size() || shape[at].transform != t) return false;
+    bool active = t->gameObject()->activeInHierarchy();
+    if (shape[at++].children != (active ? uint32_t(t->children().size()) : kInactive)) return false;
+    if (!active) return true;
+    for (Transform* child : t->children())
+        if (!SameShape(child, shape, at)) return false;
+    return true;
+}
+
+// Checked before every use: cached pointers are only followed while the version says no UI
+// component was disabled (which destruction does too) and the hierarchy is as it was.
+bool UISystem::TreesCurrent() const {
+    if (builtVersion_ != ui::StructureVersion()) return false;
+    for (const Tree& t : trees_) {
+        if (t.canvas->transform()->parent() != t.parent) return false;
+        size_t at = 0;
+        if (!SameShape(t.canvas->transform(), t.shape, at) || at != t.shape.size()) return false;
     }
+    return true;
+}
+
+void UISystem::Collect(Transform* t, Tree& tree) {
+    GameObject* go = t->gameObject();
+    bool active = go->activeInHierarchy();
+    tree.shape.push_back({t, active ? uint32_t(t->children().size()) : kInactive});
+    if (!active) return;
+    RectTransform* rect = nullptr;
+    Outline* outline = nullptr;
+    size_t firstGraphic = tree.graphics.size();
+    for (auto& c : go->components()) {
+        if (!c || c->DestroyRequested()) continue;
+        Component* p = c.get();
+        if (!rect) rect = dynamic_cast<RectTransform*>(p);
+        if (!outline) outline = dynamic_cast<Outline*>(p);
+        if (!p->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(p)) tree.graphics.push_back({g, nullptr});
+        if (auto* s = dynamic_cast<Selectable*>(p)) {
+            tree.selectables.push_back(s);
+            if (auto* slider = dynamic_cast<Slider*>(p)) tree.sliders.push_back(slider);
+        }
+    }
+    for (size_t i = firstGraphic; i < tree.graphics.size(); ++i)
+        tree.graphics[i].outline = outline;
+    size_t at = tree.rects.size();
+    if (rect) tree.rects.push_back({rect, 0});
+    for (Transform* child : t->children())
+        Collect(child, tree);
+    if (rect) tree.rects[at].end = uint32_t(tree.rects.size());
+}
+
+void UISystem::EnsureTrees() {
+    if (!TreesCurrent()) {
+        trees_.clear();
+        for (Canvas* c : RootCanvases()) {
+            Tree t;
+            t.canvas = c;
+            t.root = c->GetComponent<RectTransform>();
+            if (!t.root) continue;
+            t.scaler = c->GetComponent<CanvasScaler>();
+            t.parent = c->transform()->parent();
+            Collect(c->transform(), t);
+            trees_.push_back(std::move(t));
+        }
+        builtVersion_ = ui::StructureVersion();
+    }
+    // World canvases first, then overlays by sorting order: the drawing order, bottom to top.
+    // Both are plain fields that may change at any time.
+    auto below = [](const Tree& a, const Tree& b) {
+        if (a.canvas->isOverlay() != b.canvas->isOverlay()) return !a.canvas->isOverlay();
+        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    };
+    if (!std::is_sorted(trees_.begin(), trees_.end(), below))
+        std::stable_sort(trees_.begin(), trees_.end(), below);
+}
+
+void UISystem::LayOut(Tree& tree) {
+    Canvas* c = tree.canvas;
+    RectTransform* rt = tree.root;
+    Transform* t = c->transform();
+    // The canvas root is placed here, never from its own anchors.
+    rt->positionFromLayout = false;
+    if (c->isOverlay()) {
+        Vec2 screen{float(std::max(Screen::width, 1)), float(std::max(Screen::height, 1))};
+        if (tree.scaler && tree.scaler->isActiveAndEnabled()) c->scaleFactor = tree.scaler->ScaleFor(screen);
+        float s = c->scaleFactor > 0 ? c->scaleFactor : 1.0f;
+        if (t->localScale() != Vec3(s, s, 1)) t->SetLocalScale({s, s, 1});
+        // An overlay lies on the screen wherever its object is (a HUD on a moving rig).
+        Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
+        if (t->position() != centre) t->SetPosition(centre);
+        if (t->rotation() != math::Identity()) t->SetRotation(math::Identity());
+        Vec2 half{0.5f, 0.5f}, size = screen / s;
+        if (rt->anchorMin() != half || rt->anchorMax() != half) rt->SetAnchors(half, half);
+        if (rt->pivot() != half) rt->SetPivot(half);
+        if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+    }
+    // Only subtrees under a changed rectangle move; a fresh tree is laid out whole.
+    const bool all = !tree.laidOut;
+    tree.laidOut = true;
+    for (size_t i = 0; i < tree.rects.size();) {
+        if (!all && !tree.rects[i].rect->layoutDirty()) {
+            ++i;
+            continue;
+        }
+        size_t end = all ? tree.rects.size() : tree.rects[i].end;
+        for (; i < end; ++i) {
+            tree.rects[i].rect->Apply();
+            tree.rects[i].rect->ClearLayoutDirty();
+        }
+    }
+    for (Slider* s : tree.sliders)
+        s->UpdateVisuals();
+    for (Selectable* s : tree.selectables)
+        s->ApplyTint();
+}
+
+void UISystem::LayoutAll() {
+    EnsureTrees();
+    for (Tree& t : trees_)
+        LayOut(t);
 }
 
 GameObject* UISystem::Raycast(Vec2 screen, Vec3* worldPoint) {
-    std::vector<Canvas*> canvases = RootCanvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas* c = *it;
+    EnsureTrees();
+    for (auto it = trees_.rbegin(); it != trees_.rend(); ++it) {
+        Canvas* c = it->canvas;
         Vec3 world{screen.x, screen.y, 0};
         if (!c->isOverlay() && !PlanePoint(*c, screen, world)) continue;
-        std::vector<Graphic*> graphics;
-        CollectGraphics(c->transform(), graphics, nullptr);
-        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
-            if ((*g)->raycastTarget && (*g)->HitTest(world)) {
+        for (auto g = it->graphics.rbegin(); g != it->graphics.rend(); ++g) {
+            Graphic* graphic = g->graphic;
+            if (graphic->DestroyRequested() || !graphic->isActiveAndEnabled()) continue;
+            if (graphic->raycastTarget && graphic->HitTest(world)) {
                 if (worldPoint) *worldPoint = world;
-                return (*g)->gameObject();
+                return graphic->gameObject();
             }
+        }
     }
     return nullptr;
 }
@@ -312,12 +392,14 @@ void UISystem::RunOverlaps() {
 
 void UISystem::Contribute(RenderFrame& frame) {
     LayoutAll();
-    for (Canvas* c : RootCanvases()) {
-        std::vector<Graphic*> graphics;
-        CollectGraphics(c->transform(), graphics, nullptr);
-        UIMesh mesh(c->isOverlay() ? frame.overlayUi : frame.worldUi);
-        for (Graphic* g : graphics)
-            g->Draw(mesh);
+    for (Tree& t : trees_) {
+        UIMesh mesh(t.canvas->isOverlay() ? frame.overlayUi : frame.worldUi);
+        // Text on an overlay is rasterised at its size on the screen, sharp at any scale.
+        if (t.canvas->isOverlay())
+            mesh.pixelsPerUnit = t.canvas->scaleFactor > 0 ? t.canvas->scaleFactor : 1.0f;
+        for (const Tree::Drawn& d : t.graphics)
+            if (!d.graphic->DestroyRequested() && d.graphic->isActiveAndEnabled())
+                d.graphic->Draw(mesh, d.outline);
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The engine module of the UI. At the start of each frame (after input is sampled) it lays
-// out every canvas, turns touches and the mouse into pointer events on the topmost graphic
-// under each pointer, tints selectables by state and runs the overlap test of 2D colliders.
-// At render time it lays out again and adds the canvases' triangles to the frame.
+// out what changed on every canvas, turns touches and the mouse into pointer events on the
+// topmost graphic under each pointer, tints selectables by state and runs the overlap test
+// of 2D colliders. At render time it lays out again and adds the canvases' triangles to the
+// frame. It keeps, per root canvas, typed lists of the rect transforms, graphics and
+// selectables under it, rebuilt only when a UI component is enabled or disabled or the
+// hierarchy under the canvas changes, and lays out only the subtrees of rect transforms
+// whose rectangle changed (a new screen size changes the canvas's own).
 // Install it after the input system and the render system.
 #include <map>
 #include <memory>
@@ -15,9 +19,15 @@
 namespace us {
 
 class Canvas;
+class CanvasScaler;
 class Collider2D;
 class GameObject;
 class Graphic;
+class Outline;
+class RectTransform;
+class Selectable;
+class Slider;
+class Transform;
 
 class UISystem final : public EngineSystem {
 public:
@@ -46,7 +56,8 @@ public:
     // Whether the pointer (finger id, or -1 for the mouse) is over a UI graphic.
     bool IsPointerOverGameObject(int pointerId = -1) const;
 
-    // Positions of every canvas' elements from their anchors, and the selectables' tints.
+    // Positions of the canvas' elements whose layout changed, the canvases' scale from their
+    // scalers, the sliders' visuals and the selectables' tints.
     void LayoutAll();
     void BeginFrame() override;
     void Contribute(RenderFrame& frame);
@@ -59,9 +70,49 @@ private:
         bool pressed = false;
         bool overUi = false;
     };
+    // What lies under one root canvas, in drawing order.
+    struct Tree {
+        Canvas* canvas = nullptr;
+        RectTransform* root = nullptr;
+        CanvasScaler* scaler = nullptr;
+        Transform* parent = nullptr;
+        // The transforms under the canvas, depth first, each with its number of children
+        // (kInactive for an inactive one, which is not entered): the hierarchy when built.
+        struct Shape {
+            Transform* transform;
+            uint32_t children;
+        };
+        std::vector<Shape> shape;
+        // Rect transforms of active objects, depth first; `end` is one past the subtree.
+        struct Rect {
+            RectTransform* rect;
+            uint32_t end;
+        };
+        std::vector<Rect> rects;
+        struct Drawn {
+            Graphic* graphic;
+            Outline* outline;
+        };
+        std::vector<Drawn> graphics;
+        std::vector<Selectable*> selectables;
+        std::vector<Slider*> sliders;
+        bool laidOut = false;
+    };
+    static constexpr uint32_t kInactive = ~0u;
+
     std::vector<Canvas*> RootCanvases() const;
+    bool TreesCurrent() const;
+    // Rebuilds the lists when a UI component or the hierarchy changed, and puts the canvases
+    // in drawing order.
+    void EnsureTrees();
+    static void Collect(Transform* t, Tree& tree);
+    static bool SameShape(Transform* t, const std::vector<Tree::Shape>& shape, size_t& at);
+    static void LayOut(Tree& tree);
     void Process(const Pointer& p);
     void RunOverlaps();
+
+    std::vector<Tree> trees_;
+    uint64_t builtVersion_ = ~uint64_t(0);
 
     std::map<int, PointerState> pointers_;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> overlaps_;
