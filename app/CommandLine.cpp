@@ -137,6 +137,19 @@ const std::vector<Flag>& Flags() {
              o.screenshot = v;
              return std::nullopt;
          }},
+        {{"--window"},
+         "WxH",
+         "open the window at W by H pixels (as 1280x720)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             size_t x = v.find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) ||
+                 !ParseWhole(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+                 return "--window needs a size from 64x64 to 16384x16384, as in 1280x720";
+             o.windowWidth = w;
+             o.windowHeight = h;
+             return std::nullopt;
+         }},
         {{"--level"},
          "MAP:ZONE",
          "start in zone ZONE of map MAP instead of the main menu",

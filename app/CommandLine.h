@@ -19,6 +19,8 @@ struct Options {
     std::string demo;
     // Write a PNG of the window after the last frame (--frames, default 1) and exit.
     std::string screenshot;
+    // Size of the window's drawable area; zero keeps the default.
+    int windowWidth = 0, windowHeight = 0;
     // Start in this zone of this map ("map1:2") instead of the main menu.
     std::string levelMap;
     int levelZone = 0;

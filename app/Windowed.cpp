@@ -40,6 +40,10 @@ int RunPresentation(const Options& o) {
 
     OpenedWindow opened;
     WindowOptions wo;
+    if (o.windowWidth > 0) {
+        wo.width = o.windowWidth;
+        wo.height = o.windowHeight;
+    }
     if (windowed) {
         opened = WindowSystem::Open(wo);
         if (!opened) return kNoWindow;
