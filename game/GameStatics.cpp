@@ -7,6 +7,8 @@
 #include "game/level/MusicPlayer.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SaveProblemNotice.h"
+#include "game/player/AttackHandler.h"
+#include "game/player/ZPlayerInput.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/PlayGamesController.h"
 #include "game/weapons/GunShootingBase.h"
@@ -26,6 +28,8 @@ void ResetGameStatics() {
     AdsManagerAdmob::ResetStatics();
     PlayGamesController::ResetStatics();
     GunShootingBase::forbidShoot = false;
+    AttackHandler::undead = false;
+    ZPlayerInput::dpiWarned = false;
     ZSpawner::ResetStatics();
 }
 

@@ -4,6 +4,13 @@ namespace us::content {
 
 const std::vector<HelpLine>& HelpLines() {
     static const std::vector<HelpLine> lines = {
+        {"W A S D, arrows or left stick", "move"},
+        {"Mouse or right stick", "look"},
+        {"Right button or left trigger", "aim"},
+        {"Left Shift or stick press", "sprint"},
+        {"G or right shoulder", "throw a grenade"},
+        {"F or B", "kick"},
+        {"Page Up or Back", "switch the camera"},
         {"F1", "this help"},
         {"F2", "settings (no shooting while open)"},
         {"Esc", "pause"},

@@ -1,27 +1,38 @@
 #include "content/rig/PlayerRig.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/rig/HelpLines.h"
+#include "content/rig/PlayerAnimations.h"
+#include "content/rig/PlayerBody.h"
 #include "content/rig/Sounds.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessProfile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/level/HUDProcessing.h"
 #include "game/menus/SaveProblemNotice.h"
+#include "game/player/AttackHandler.h"
+#include "game/player/PlayerAnimIK.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerSpawn.h"
+#include "game/player/ZPlayerInput.h"
 
 namespace us::content {
 
@@ -64,7 +75,10 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
     return bg->gameObject();
 }
 
-void BuildHud(GameObject& rig) {
+constexpr const char* kGrenadeTemplate = "GrenadeStandIn";
+constexpr const char* kBloodTemplate = "PlayerBlood";
+
+void BuildHud(GameObject& rig, PlayerMovement& pm) {
     Canvas* canvas = ui::CreateCanvas("HUD");
     canvas->transform()->SetParent(rig.transform(), false);
     auto* hud = canvas->gameObject()->AddComponent<HUDProcessing>();
@@ -115,46 +129,134 @@ void BuildHud(GameObject& rig) {
     pause->onClick.AddListener([target] {
         if (target) target->Paused();
     });
+    // The screen-centre crosshair of third person; the side view moves it to the pointer.
+    Image* cross = ui::CreateImage("PlCrosshair", root, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {640, 360}, {4, 4}},
+                                   {1, 1, 1, 0.9f});
+    ui::CreateImage("Horizontal", cross->transform(),
+                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 2}}, {1, 1, 1, 0.85f});
+    ui::CreateImage("Vertical", cross->transform(),
+                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2, 22}}, {1, 1, 1, 0.85f});
+    pm.pl_crosshair = cross->gameObject();
     hud->winSounds = WinSounds();
     hud->failSounds = FailSounds();
     canvas->gameObject()->AddComponent<SaveProblemNotice>();
 }
 
+// Marks where the aim rests: a small red dot, sized by the side camera with its distance.
+GameObject* Mark(const char* name, Transform* parent, Color c) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->layer = LayerMask::NameToLayer("Ignore Raycast");
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = Mesh::Sphere(0.5f, 10, 6);
+    mr->SetSharedMaterial(std::make_shared<Material>(c, name));
+    return go;
+}
+
 void BuildRig(GameObject& rig) {
     rig.tag = "Player";
     rig.layer = LayerMask::NameToLayer("Player");
-    rig.AddComponent<PlayerMovement>();
+    auto* pm = rig.AddComponent<PlayerMovement>();
+    auto* input = rig.AddComponent<ZPlayerInput>();
+    auto* health = rig.AddComponent<AttackHandler>();
+    input->playerMovement = pm;
 
-    GameObject* body = GameObject::Create("Body", rig.transform());
-    body->layer = rig.layer;
-    body->transform()->SetLocalPosition({0, 0.9f, 0});
-    auto* mr = body->AddComponent<MeshRenderer>();
-    mr->mesh = Mesh::Capsule(0.35f, 1.8f, 12);
-    mr->SetSharedMaterial(std::make_shared<Material>(Color{0.25f, 0.35f, 0.5f, 1}, "PlayerBody"));
-    auto* capsule = body->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.35f;
-    capsule->height = 1.8f;
+    PlayerBody body = BuildPlayerBody(rig.transform(), rig.layer);
+    auto* animator = body.body->AddComponent<Animator>();
+    animator->avatar = PlayerAvatar();
+    animator->SetController(PlayerController(body.hold));
+    body.body->AddComponent<PlayerAnimIK>();
+    pm->animatorObj = body.body;
+    pm->LHandIK_Weapon = body.rifleGrip->gameObject();
+    pm->weaponSlot = 1;
+    health->ac = animator;
 
-    // Over the right shoulder, looking along the body's forward axis.
+    // Active while sprinting; zombies react to a rig running into them.
+    GameObject* hull = GameObject::Create("HullTrigger", body.body->transform());
+    hull->layer = rig.layer;
+    auto* hullCapsule = hull->AddComponent<CapsuleCollider>();
+    hullCapsule->radius = 0.45f;
+    hullCapsule->height = 1.8f;
+    hullCapsule->center = {0, 0.9f, 0};
+    hullCapsule->isTrigger = true;
+    health->hullTrigger = hullCapsule;
+    for (int i = 0; i < 6; ++i)
+        health->Bloods.push_back(std::string(kBloodTemplate) + std::to_string(i));
+    health->hurtSource = body.body->AddComponent<AudioSource>();
+    health->hurtSounds = HurtSounds();
+    health->deathSounds = DeathSounds();
+
+    GameObject* raycaster = GameObject::Create("CommonRaycaster", body.body->transform());
+    raycaster->transform()->SetLocalPosition({0.15f, 1.35f, 0.2f});
+    pm->commonRaycaster = raycaster;
+    GameObject* grenadePoint = GameObject::Create("GrenadeSpawnPoint", body.body->transform());
+    grenadePoint->transform()->SetLocalPosition({0.3f, 1.75f, 0.25f});
+    pm->grenadeSpawnPoint = grenadePoint;
+    pm->grenade = kGrenadeTemplate;
+
     GameObject* pivot = GameObject::Create("CamPivot", rig.transform());
-    pivot->transform()->SetLocalPosition({0, 1.6f, 0});
+    pivot->transform()->SetLocalPosition({0, 1.4f, 0});
     GameObject* holder = GameObject::Create("CamHolder", pivot->transform());
-    holder->transform()->SetLocalPosition({0.9f, 0.4f, -3.4f});
-    holder->transform()->SetLocalRotation(math::Euler(8, 0, 0));
-    GameObject* cam = GameObject::Create("Main Camera", holder->transform());
+    holder->transform()->SetLocalPosition(pm->camDefTPSLocalPos);
+    pm->gimbalPivot = pivot;
+    pm->cameraHolder = holder;
+
+    // The main camera is placed in world space each frame, so it is no child of the holder.
+    GameObject* cam = GameObject::Create("Main Camera", rig.transform());
     cam->tag = "MainCamera";
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 60;
     camera->farClipPlane = 250;
+    cam->AddComponent<PostProcessProfile>();
     cam->AddComponent<AudioListener>();
 
-    BuildHud(rig);
+    GameObject* aim = GameObject::Create("AimTarget", rig.transform());
+    pm->aimTarget = aim;
+    GameObject* cross = Mark("Crosshair", aim->transform(), {0.9f, 0.1f, 0.1f, 1});
+    cross->transform()->SetLocalScale(Vec3(0.1f));
+    pm->crosshair = cross;
+    pm->lasercrosshair = Mark("LaserCrosshair", aim->transform(), {1, 0.3f, 0.2f, 1});
+    pm->lasercrosshair->transform()->SetLocalScale(Vec3(0.05f));
+    pm->lm = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
+
+    BuildHud(rig, *pm);
+}
+
+// A hand grenade until the weapons bring theirs: a small heavy ball that is cleared away.
+void BuildGrenade(GameObject& g) {
+    auto* mr = g.AddComponent<MeshRenderer>();
+    mr->mesh = Mesh::Sphere(0.06f, 10, 6);
+    mr->SetSharedMaterial(std::make_shared<Material>(Color{0.22f, 0.3f, 0.16f, 1}, "Grenade"));
+    g.AddComponent<SphereCollider>()->radius = 0.06f;
+    g.AddComponent<Rigidbody>()->SetMass(0.4f);
+    Destroy(&g, 4.0f);
+}
+
+// Blood at a hit: a few red drops, larger for the heavier codes.
+void BuildBlood(GameObject& g, int index) {
+    static const std::shared_ptr<Material> red =
+        std::make_shared<Material>(Color{0.5f, 0.02f, 0.02f, 1}, "Blood");
+    int drops = 3 + index * 2;
+    for (int i = 0; i < drops; ++i) {
+        GameObject* d = GameObject::Create("Drop", g.transform());
+        float a = float(i) * 2.4f;
+        d->transform()->SetLocalPosition(
+            {0.05f * std::cos(a) * float(1 + i % 3), 0.05f * std::sin(a), 0.04f * float(i % 4)});
+        d->transform()->SetLocalScale(Vec3(0.02f + 0.01f * float(index)));
+        auto* mr = d->AddComponent<MeshRenderer>();
+        static const std::shared_ptr<Mesh> drop = Mesh::Sphere(0.5f, 6, 4);
+        mr->mesh = drop;
+        mr->SetSharedMaterial(red);
+    }
 }
 
 }  // namespace
 
 void RegisterPlayerRig() {
     Resources::Register(std::string(PlayerSpawn::kRigTemplate) + PlayerSpawn::kRigSkin, BuildRig);
+    Resources::Register(kGrenadeTemplate, BuildGrenade);
+    for (int i = 0; i < 6; ++i)
+        Resources::Register(std::string(kBloodTemplate) + std::to_string(i),
+                            [i](GameObject& g) { BuildBlood(g, i); });
 }
 
 }  // namespace us::content

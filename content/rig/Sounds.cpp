@@ -20,7 +20,28 @@ AudioClipPtr Jingle(const char* name, const std::vector<int>& midi, float step) 
     return Signal::Sequence(notes, Pluck).Echo(0.18f, 0.3f, 2).Normalize(0.8f).ToClip(name);
 }
 
+// A grunt: a falling buzzy voice through a vowel-like band, with breath.
+AudioClipPtr Voice(const char* name, float fromHz, float toHz, float seconds, float vowelHz, uint32_t seed) {
+    Signal s = Signal::Sweep(fromHz, toHz, seconds, Wave::Saw);
+    s.Mix(Signal::Noise(seconds, NoiseColor::Pink, seed), 0, 0.25f);
+    s.BandPass(vowelHz, 1.5f).Envelope({0.01f, seconds * 0.3f, 0.6f, seconds * 0.4f}).Distort(1.5f);
+    return s.Normalize(0.7f).ToClip(name);
+}
+
 }  // namespace
+
+const std::vector<AudioClipPtr>& HurtSounds() {
+    static const std::vector<AudioClipPtr> clips = {Voice("hurt_0", 210, 150, 0.25f, 700, 3),
+                                                    Voice("hurt_1", 240, 170, 0.3f, 900, 5),
+                                                    Voice("hurt_2", 190, 140, 0.22f, 600, 7)};
+    return clips;
+}
+
+const std::vector<AudioClipPtr>& DeathSounds() {
+    static const std::vector<AudioClipPtr> clips = {Voice("death_0", 220, 90, 1.1f, 650, 11),
+                                                    Voice("death_1", 200, 80, 1.3f, 500, 13)};
+    return clips;
+}
 
 const std::vector<AudioClipPtr>& WinSounds() {
     // Rising major arpeggios.

@@ -1,5 +1,5 @@
 #pragma once
-// The finish jingles of a level, made once per process.
+// The finish jingles of a level and the player's hurt and death voices, made once per process.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -8,5 +8,7 @@ namespace us::content {
 
 const std::vector<AudioClipPtr>& WinSounds();
 const std::vector<AudioClipPtr>& FailSounds();
+const std::vector<AudioClipPtr>& HurtSounds();
+const std::vector<AudioClipPtr>& DeathSounds();
 
 }  // namespace us::content

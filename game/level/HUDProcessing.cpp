@@ -310,4 +310,19 @@ void HUDProcessing::loadMainMenu() {
     SceneManager::LoadSceneAsync(0);
 }
 
+void HUDProcessing::SetDeadzoneAlarm(bool state, int secondsToDie) {
+    if (!state && audio) audio->Stop();
+    if (state && !Shown(deadzoneAlarm)) {
+        if (audio && deadzoneSound) {
+            audio->clip = deadzoneSound;
+            audio->Play();
+        }
+        Show(proximityAlarm, false);
+    }
+    Show(deadzoneAlarm, state);
+    if (deadzoneAlarm)
+        if (auto* text = deadzoneAlarm->GetComponentInChildren<Text>(true))
+            text->text = "RESTRICTED AREA!\n" + std::to_string(secondsToDie);
+}
+
 }  // namespace us

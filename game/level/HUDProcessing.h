@@ -29,6 +29,7 @@ public:
     Ref<Text> missionObjectives;
     Ref<GameObject> proximityAlarm, deadzoneAlarm;
     std::vector<AudioClipPtr> winSounds, failSounds;  // two or more each
+    AudioClipPtr deadzoneSound;
 
     // Level state.
     bool finishOnce = true;
@@ -38,6 +39,7 @@ public:
     float f_armor = 0;
     int i_currentAmmo = 0;
     int i_currentCartridges = 0;
+    int i_currentGrenades = 0;  // grenades left, written by the player
     Ref<AudioSource> audio;
     Ref<Camera> mainCam;
     Vec3 targetPosition{};
@@ -68,6 +70,9 @@ public:
     void Replay();
     void ExitToMainMenu();
     void loadMainMenu();
+    // The restricted-area alarm: shown with the seconds left, or hidden (and its sound
+    // stopped) when `state` is false.
+    void SetDeadzoneAlarm(bool state, int secondsToDie);
     // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.
     static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
     // Which of the panels are open and which one is on screen.

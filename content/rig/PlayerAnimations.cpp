@@ -1,0 +1,359 @@
+#include "content/rig/PlayerAnimations.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace us::content {
+namespace {
+
+using B = HumanBodyBones;
+using ClipPtr = std::shared_ptr<AnimationClip>;
+using F = AnimatorControllerParameterType;
+using C = AnimatorConditionMode;
+
+constexpr float kTau = 6.2831853f;
+constexpr float kHipsHeight = 0.98f;
+
+std::string N(B b) {
+    return BoneName(b);
+}
+
+// Keys a bone's rotation from Euler angles (degrees) as a function of normalised time.
+void Rot(AnimationClip& clip, B bone, const std::function<Vec3(float)>& euler, int keys = 12) {
+    for (int i = 0; i <= keys; ++i) {
+        float t = float(i) / float(keys);
+        clip.AddRotationKey(N(bone), t, math::Euler(euler(t)));
+    }
+}
+void Hips(AnimationClip& clip, const std::function<float(float)>& height, int keys = 12) {
+    for (int i = 0; i <= keys; ++i) {
+        float t = float(i) / float(keys);
+        clip.AddPositionKey(N(B::Hips), t, {0, height(t), 0});
+    }
+}
+
+struct Gait {
+    float length;     // seconds per cycle
+    float stride;     // thigh swing, degrees
+    float knee;       // knee bend in the swing, degrees
+    float arms;       // arm swing, degrees
+    float bob;        // hips drop at full stride, metres
+    float lean;       // forward lean of the spine, degrees
+    float direction;  // +1 forwards, -1 backwards
+    float hipsYaw;    // the legs walk this way, the chest keeps facing forward
+    Vec3 velocity;    // root motion
+};
+
+// A walking cycle: thighs swing against each other, the swinging knee bends, feet stay
+// level, the arms swing against the legs and the hips dip at full stride.
+ClipPtr GaitClip(const std::string& name, const Gait& g) {
+    auto clip = std::make_shared<AnimationClip>(name, g.length, true);
+    clip->rootVelocity = g.velocity;
+    auto s = [&](float t) { return std::sin(kTau * t * g.direction); };
+    auto c = [&](float t) { return std::cos(kTau * t * g.direction); };
+    auto thigh = [&](float t, float side) { return -g.stride * s(t) * side - 0.15f * g.knee; };
+    auto knee = [&](float t, float side) { return 6 + g.knee * std::max(0.0f, c(t) * side * g.direction); };
+    for (float side : {1.0f, -1.0f}) {
+        B upper = side > 0 ? B::LeftUpperLeg : B::RightUpperLeg;
+        B lower = side > 0 ? B::LeftLowerLeg : B::RightLowerLeg;
+        B foot = side > 0 ? B::LeftFoot : B::RightFoot;
+        B arm = side > 0 ? B::LeftUpperArm : B::RightUpperArm;
+        B fore = side > 0 ? B::LeftLowerArm : B::RightLowerArm;
+        Rot(*clip, upper, [&, side](float t) { return Vec3(thigh(t, side), 0, 0); });
+        Rot(*clip, lower, [&, side](float t) { return Vec3(knee(t, side), 0, 0); });
+        Rot(*clip, foot, [&, side](float t) { return Vec3(-0.7f * (thigh(t, side) + knee(t, side)), 0, 0); });
+        Rot(*clip, arm, [&, side](float t) { return Vec3(g.arms * s(t) * side, 0, -6 * side); });
+        Rot(
+            *clip, fore, [&](float) { return Vec3(-15 - g.arms * 0.6f, 0, 0); }, 1);
+    }
+    Rot(*clip, B::Hips, [&](float t) { return Vec3(0, g.hipsYaw + 6 * s(t), 0); });
+    Rot(*clip, B::Spine,
+        [&](float t) { return Vec3(g.lean + g.bob * 40 * std::fabs(c(t)), -g.hipsYaw - 4 * s(t), 0); });
+    Hips(*clip, [&](float t) { return kHipsHeight - g.bob * std::fabs(s(t)); });
+    return clip;
+}
+
+ClipPtr Idle() {
+    auto clip = std::make_shared<AnimationClip>("Idle", 3.0f, true);
+    Rot(*clip, B::Spine, [](float t) { return Vec3(2 + 1.5f * std::sin(kTau * t), 0, 0); });
+    for (B b : {B::LeftUpperLeg, B::RightUpperLeg})
+        Rot(
+            *clip, b, [](float) { return Vec3(-4, 0, 0); }, 1);
+    for (B b : {B::LeftLowerLeg, B::RightLowerLeg})
+        Rot(
+            *clip, b, [](float) { return Vec3(8, 0, 0); }, 1);
+    for (B b : {B::LeftFoot, B::RightFoot})
+        Rot(
+            *clip, b, [](float) { return Vec3(-4, 0, 0); }, 1);
+    Rot(
+        *clip, B::LeftUpperArm, [](float) { return Vec3(0, 0, -8); }, 1);
+    Rot(
+        *clip, B::RightUpperArm, [](float) { return Vec3(0, 0, 8); }, 1);
+    Hips(*clip, [](float t) { return kHipsHeight - 0.02f - 0.005f * std::sin(kTau * t); });
+    return clip;
+}
+
+ClipPtr Falling() {
+    auto clip = std::make_shared<AnimationClip>("Rifle_FallingLoop", 0.8f, true);
+    auto w = [](float t) { return std::sin(kTau * t); };
+    Rot(*clip, B::LeftUpperLeg, [&](float t) { return Vec3(-35 - 10 * w(t), 0, -4); });
+    Rot(*clip, B::RightUpperLeg, [&](float t) { return Vec3(-10 + 10 * w(t), 0, 4); });
+    Rot(*clip, B::LeftLowerLeg, [&](float t) { return Vec3(55 + 10 * w(t), 0, 0); });
+    Rot(*clip, B::RightLowerLeg, [&](float t) { return Vec3(35 - 10 * w(t), 0, 0); });
+    Rot(*clip, B::LeftUpperArm, [&](float t) { return Vec3(-30, 0, -55 - 10 * w(t)); });
+    Rot(*clip, B::RightUpperArm, [&](float t) { return Vec3(-30, 0, 55 + 10 * w(t)); });
+    Rot(
+        *clip, B::Spine, [](float) { return Vec3(-8, 0, 0); }, 1);
+    Hips(
+        *clip, [](float) { return kHipsHeight; }, 1);
+    return clip;
+}
+
+ClipPtr Throw() {
+    auto clip = std::make_shared<AnimationClip>("Throw", 1.1f, false);
+    // Wind up over the shoulder, release forwards at about half the clip, follow through.
+    clip->AddRotationKey(N(B::RightUpperArm), 0, math::Euler(0, 0, 10))
+        .AddRotationKey(N(B::RightUpperArm), 0.4f, math::Euler(-200, 0, 20))
+        .AddRotationKey(N(B::RightUpperArm), 0.6f, math::Euler(-110, 0, 10))
+        .AddRotationKey(N(B::RightUpperArm), 1, math::Euler(-20, 0, 10));
+    clip->AddRotationKey(N(B::RightLowerArm), 0, math::Euler(-20, 0, 0))
+        .AddRotationKey(N(B::RightLowerArm), 0.4f, math::Euler(-100, 0, 0))
+        .AddRotationKey(N(B::RightLowerArm), 0.6f, math::Euler(-10, 0, 0))
+        .AddRotationKey(N(B::RightLowerArm), 1, math::Euler(-20, 0, 0));
+    clip->AddRotationKey(N(B::LeftUpperArm), 0, math::Euler(0, 0, -10))
+        .AddRotationKey(N(B::LeftUpperArm), 0.4f, math::Euler(-80, 0, -10))
+        .AddRotationKey(N(B::LeftUpperArm), 1, math::Euler(-10, 0, -10));
+    clip->AddRotationKey(N(B::Spine), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::Spine), 0.4f, math::Euler(-10, 30, 0))
+        .AddRotationKey(N(B::Spine), 0.6f, math::Euler(15, -20, 0))
+        .AddRotationKey(N(B::Spine), 1, math::Euler(0, 0, 0));
+    clip->AddRotationKey(N(B::LeftUpperLeg), 0, math::Euler(-25, 0, 0));
+    clip->AddRotationKey(N(B::RightUpperLeg), 0, math::Euler(10, 0, 0));
+    clip->AddRotationKey(N(B::LeftLowerLeg), 0, math::Euler(15, 0, 0));
+    clip->AddRotationKey(N(B::RightLowerLeg), 0, math::Euler(10, 0, 0));
+    clip->AddPositionKey(N(B::Hips), 0, {0, kHipsHeight - 0.04f, 0});
+    return clip;
+}
+
+ClipPtr Kick() {
+    auto clip = std::make_shared<AnimationClip>("Kick", 0.8f, false);
+    // Chamber the knee, snap the shin out, set the foot down.
+    clip->AddRotationKey(N(B::RightUpperLeg), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::RightUpperLeg), 0.25f, math::Euler(-75, 0, 0))
+        .AddRotationKey(N(B::RightUpperLeg), 0.45f, math::Euler(-85, 0, 0))
+        .AddRotationKey(N(B::RightUpperLeg), 1, math::Euler(0, 0, 0));
+    clip->AddRotationKey(N(B::RightLowerLeg), 0, math::Euler(5, 0, 0))
+        .AddRotationKey(N(B::RightLowerLeg), 0.25f, math::Euler(95, 0, 0))
+        .AddRotationKey(N(B::RightLowerLeg), 0.45f, math::Euler(5, 0, 0))
+        .AddRotationKey(N(B::RightLowerLeg), 0.7f, math::Euler(60, 0, 0))
+        .AddRotationKey(N(B::RightLowerLeg), 1, math::Euler(5, 0, 0));
+    clip->AddRotationKey(N(B::RightFoot), 0.45f, math::Euler(-30, 0, 0));
+    clip->AddRotationKey(N(B::LeftLowerLeg), 0, math::Euler(15, 0, 0));
+    clip->AddRotationKey(N(B::LeftUpperLeg), 0, math::Euler(-8, 0, 0));
+    clip->AddRotationKey(N(B::Spine), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::Spine), 0.45f, math::Euler(-18, 0, 0))
+        .AddRotationKey(N(B::Spine), 1, math::Euler(0, 0, 0));
+    clip->AddPositionKey(N(B::Hips), 0, {0, kHipsHeight - 0.04f, 0});
+    return clip;
+}
+
+// A blow from ahead, the left, the right or low; the body jolts and recovers.
+ClipPtr Hit(int variant) {
+    auto clip = std::make_shared<AnimationClip>("Hit_" + std::to_string(variant), 0.5f, false);
+    static const Vec3 kJolt[4] = {{-22, 0, 0}, {-8, -20, 14}, {-8, 20, -14}, {28, 0, 0}};
+    Vec3 j = kJolt[variant];
+    clip->AddRotationKey(N(B::Spine), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::Spine), 0.25f, math::Euler(j))
+        .AddRotationKey(N(B::Spine), 1, math::Euler(0, 0, 0));
+    clip->AddRotationKey(N(B::Head), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::Head), 0.25f, math::Euler(j * 0.8f))
+        .AddRotationKey(N(B::Head), 1, math::Euler(0, 0, 0));
+    clip->AddRotationKey(N(B::LeftUpperLeg), 0, math::Euler(-10, 0, 0));
+    clip->AddRotationKey(N(B::RightUpperLeg), 0, math::Euler(5, 0, 0));
+    clip->AddRotationKey(N(B::LeftLowerLeg), 0, math::Euler(20, 0, 0));
+    clip->AddRotationKey(N(B::RightLowerLeg), 0, math::Euler(10, 0, 0));
+    clip->AddPositionKey(N(B::Hips), 0, {0, kHipsHeight - 0.05f, 0});
+    return clip;
+}
+
+ClipPtr Death() {
+    auto clip = std::make_shared<AnimationClip>("Death", 1.2f, false);
+    // Knees give, then the body topples backwards and lies flat.
+    clip->AddKey(N(B::Hips), 0, {0, kHipsHeight, 0}, math::Euler(0, 0, 0))
+        .AddKey(N(B::Hips), 0.35f, {0, 0.7f, -0.1f}, math::Euler(-15, 0, 0))
+        .AddKey(N(B::Hips), 0.8f, {0, 0.2f, -0.5f}, math::Euler(-80, 0, 5))
+        .AddKey(N(B::Hips), 1, {0, 0.15f, -0.55f}, math::Euler(-88, 0, 5));
+    clip->AddRotationKey(N(B::LeftUpperLeg), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::LeftUpperLeg), 0.35f, math::Euler(-50, 0, 0))
+        .AddRotationKey(N(B::LeftUpperLeg), 1, math::Euler(-15, 0, -8));
+    clip->AddRotationKey(N(B::RightUpperLeg), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::RightUpperLeg), 0.35f, math::Euler(-40, 0, 0))
+        .AddRotationKey(N(B::RightUpperLeg), 1, math::Euler(-5, 0, 10));
+    for (B b : {B::LeftLowerLeg, B::RightLowerLeg})
+        clip->AddRotationKey(N(b), 0, math::Euler(0, 0, 0))
+            .AddRotationKey(N(b), 0.35f, math::Euler(80, 0, 0))
+            .AddRotationKey(N(b), 1, math::Euler(10, 0, 0));
+    clip->AddRotationKey(N(B::LeftUpperArm), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::LeftUpperArm), 1, math::Euler(-10, 0, -80));
+    clip->AddRotationKey(N(B::RightUpperArm), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::RightUpperArm), 1, math::Euler(-20, 0, 70));
+    clip->AddRotationKey(N(B::Head), 0, math::Euler(0, 0, 0))
+        .AddRotationKey(N(B::Head), 1, math::Euler(-10, 25, 0));
+    return clip;
+}
+
+// The upper body holding the rifle, the chest turned by `yaw` and pitched by `pitch`.
+ClipPtr AimPose(const HoldPose& hold, float yaw, float pitch) {
+    auto clip = std::make_shared<AnimationClip>(
+        "Aim_" + std::to_string(int(yaw)) + "_" + std::to_string(int(pitch)), 1.0f, true);
+    clip->AddRotationKey(N(B::Chest), 0, math::Euler(-pitch * 0.8f, yaw, 0));
+    clip->AddRotationKey(N(B::Neck), 0, math::Euler(-pitch * 0.2f, 0, 0));
+    clip->AddRotationKey(N(B::Head), 0, math::Euler(0, 0, 0));
+    clip->AddRotationKey(N(B::LeftShoulder), 0, math::Identity());
+    clip->AddRotationKey(N(B::RightShoulder), 0, math::Identity());
+    clip->AddRotationKey(N(B::RightUpperArm), 0, hold.upperR);
+    clip->AddRotationKey(N(B::RightLowerArm), 0, hold.lowerR);
+    clip->AddRotationKey(N(B::RightHand), 0, hold.handR);
+    clip->AddRotationKey(N(B::LeftUpperArm), 0, hold.upperL);
+    clip->AddRotationKey(N(B::LeftLowerArm), 0, hold.lowerL);
+    clip->AddRotationKey(N(B::LeftHand), 0, hold.handL);
+    return clip;
+}
+
+ClipPtr Recoil() {
+    auto clip = std::make_shared<AnimationClip>("Shoot", 0.15f, true);
+    clip->AddRotationKey(N(B::Chest), 0, math::Identity())
+        .AddRotationKey(N(B::Chest), 0.3f, math::Euler(-4, 1, 0))
+        .AddRotationKey(N(B::Chest), 1, math::Identity());
+    clip->AddRotationKey(N(B::RightLowerArm), 0, math::Identity())
+        .AddRotationKey(N(B::RightLowerArm), 0.3f, math::Euler(-6, 0, 0))
+        .AddRotationKey(N(B::RightLowerArm), 1, math::Identity());
+    return clip;
+}
+
+ClipPtr Reload(const HoldPose& hold) {
+    auto clip = std::make_shared<AnimationClip>("Rifle_Reload_2", 2.0f, false);
+    // The left hand drops to the belt for a magazine and comes back to the grip.
+    Quat down = math::Euler(-10, 0, -10);
+    clip->AddRotationKey(N(B::LeftUpperArm), 0, hold.upperL)
+        .AddRotationKey(N(B::LeftUpperArm), 0.3f, down)
+        .AddRotationKey(N(B::LeftUpperArm), 0.55f, down)
+        .AddRotationKey(N(B::LeftUpperArm), 0.85f, hold.upperL)
+        .AddRotationKey(N(B::LeftUpperArm), 1, hold.upperL);
+    clip->AddRotationKey(N(B::LeftLowerArm), 0, hold.lowerL)
+        .AddRotationKey(N(B::LeftLowerArm), 0.3f, math::Euler(-40, 0, 0))
+        .AddRotationKey(N(B::LeftLowerArm), 0.85f, hold.lowerL)
+        .AddRotationKey(N(B::LeftLowerArm), 1, hold.lowerL);
+    clip->AddRotationKey(N(B::Chest), 0, math::Identity())
+        .AddRotationKey(N(B::Chest), 0.4f, math::Euler(12, 0, 6))
+        .AddRotationKey(N(B::Chest), 1, math::Identity());
+    return clip;
+}
+
+std::vector<std::string> UpperBodyMask() {
+    std::vector<std::string> m;
+    for (B b : {B::Chest, B::Neck, B::Head, B::LeftShoulder, B::LeftUpperArm, B::LeftLowerArm, B::LeftHand,
+                B::RightShoulder, B::RightUpperArm, B::RightLowerArm, B::RightHand})
+        m.push_back(N(b));
+    return m;
+}
+
+std::shared_ptr<AnimatorController> Build(const HoldPose& hold) {
+    auto ctrl = std::make_shared<AnimatorController>("PlayerController");
+    for (const char* f : {"HorAimAngle", "HorAimAngleFake", "VerAimAngle", "Horizontal", "Vertical",
+                          "InputAngle", "InputMagnitude", "WalkStartAngle", "WalkStopAngle", "HitVariant"})
+        ctrl->AddParameter(f, F::Float);
+    for (const char* b : {"IsFalling", "IsGrenade", "IsHit1", "IsDead", "IsShoot", "IsReload"})
+        ctrl->AddParameter(b, F::Bool);
+    ctrl->AddParameter("IsStopRU", F::Bool, 1);
+    ctrl->AddParameter("SprintEnd", F::Trigger);
+    ctrl->AddParameter("IsMelee", F::Trigger);
+
+    // Layer 0: the whole body.
+    AnimatorControllerLayer& base = ctrl->AddLayer("Base");
+    base.ikPass = true;
+    auto walk = [](float dir, float yaw, Vec3 v) { return Gait{1.0f, 24, 40, 18, 0.025f, 3, dir, yaw, v}; };
+    auto run = [](float dir, float yaw, Vec3 v) { return Gait{0.7f, 38, 80, 30, 0.05f, 10, dir, yaw, v}; };
+    auto tree = std::make_shared<BlendTree>(BlendTree::Type::Freeform2D, "Horizontal", "Vertical");
+    tree->AddChild(Idle(), Vec2(0, 0));
+    tree->AddChild(GaitClip("Walk", walk(1, 0, {0, 0, kWalkSpeed})), Vec2(0, 0.2f));
+    tree->AddChild(GaitClip("Run", run(1, 0, {0, 0, kRunSpeed})), Vec2(0, 1));
+    tree->AddChild(GaitClip("WalkBack", walk(-1, 0, {0, 0, -kWalkSpeed * 0.85f})), Vec2(0, -0.2f));
+    tree->AddChild(GaitClip("RunBack", run(-1, 0, {0, 0, -kRunSpeed * 0.7f})), Vec2(0, -1));
+    tree->AddChild(GaitClip("StrafeRight", walk(1, 40, {kWalkSpeed * 0.85f, 0, 0})), Vec2(0.2f, 0));
+    tree->AddChild(GaitClip("StrafeLeft", walk(1, -40, {-kWalkSpeed * 0.85f, 0, 0})), Vec2(-0.2f, 0));
+    tree->AddChild(GaitClip("RunRight", run(1, 45, {kRunSpeed * 0.8f, 0, 0})), Vec2(1, 0));
+    tree->AddChild(GaitClip("RunLeft", run(1, -45, {-kRunSpeed * 0.8f, 0, 0})), Vec2(-1, 0));
+    base.AddState("Locomotion", tree);
+    base.AddState("SprintLoop",
+                  GaitClip("Sprint", Gait{0.55f, 50, 100, 45, 0.06f, 18, 1, 0, {0, 0, kSprintSpeed}}));
+    base.AddState("Rifle_FallingLoop", Falling());
+    base.AddState("Throw", Throw());
+    base.AddState("Kick", Kick());
+    for (int i = 0; i < 4; ++i)
+        base.AddState("Hit_" + std::to_string(i), Hit(i));
+    base.AddState("Death", Death());
+    base.defaultState = "Locomotion";
+
+    base.AddAnyStateTransition("Death").When("IsDead", C::If).FixedDuration(0.2f);
+    for (int i = 0; i < 4; ++i)
+        base.AddAnyStateTransition("Hit_" + std::to_string(i))
+            .When("IsHit1", C::If)
+            .When("IsDead", C::IfNot)
+            .When("HitVariant", C::Greater, float(i) - 0.5f)
+            .When("HitVariant", C::Less, float(i) + 0.5f)
+            .FixedDuration(0.08f);
+    base.AddAnyStateTransition("Throw")
+        .When("IsGrenade", C::If)
+        .When("IsDead", C::IfNot)
+        .FixedDuration(0.15f);
+    base.AddAnyStateTransition("Kick").When("IsMelee", C::If).When("IsDead", C::IfNot).FixedDuration(0.1f);
+    auto& sprint = base.states[1];
+    sprint.AddTransition("Locomotion").When("SprintEnd", C::If).FixedDuration(0.25f);
+    sprint.AddTransition("Locomotion").When("InputMagnitude", C::Less, 0.5f).FixedDuration(0.3f);
+    base.states[2].AddTransition("Locomotion").When("IsFalling", C::IfNot).FixedDuration(0.15f);
+    base.states[3].AddTransition("Locomotion").When("IsGrenade", C::IfNot).FixedDuration(0.25f);
+    base.states[4].AddTransition("Locomotion").ExitTime(0.9f).FixedDuration(0.15f);
+    for (int i = 0; i < 4; ++i)
+        base.states[size_t(5 + i)].AddTransition("Locomotion").When("IsHit1", C::IfNot).FixedDuration(0.2f);
+
+    // Layer 1: the upper body on the gun, following the aim.
+    AnimatorControllerLayer& upper = ctrl->AddLayer("UpperBody");
+    upper.mask = UpperBodyMask();
+    upper.defaultWeight = 1;
+    auto aim = std::make_shared<BlendTree>(BlendTree::Type::Freeform2D, "HorAimAngle", "VerAimAngle");
+    for (float yaw : {-90.0f, 0.0f, 90.0f})
+        for (float pitch : {-45.0f, 0.0f, 45.0f})
+            aim->AddChild(AimPose(hold, yaw, pitch), Vec2(yaw, pitch));
+    upper.AddState("Aim", aim);
+
+    // Layer 2: recoil on top of everything.
+    AnimatorControllerLayer& shoot = ctrl->AddLayer("Shoot");
+    shoot.blendingMode = AnimatorLayerBlendingMode::Additive;
+    shoot.AddState("NoShoot");
+    shoot.AddState("Shoot", Recoil());
+    shoot.states[0].AddTransition("Shoot").When("IsShoot", C::If).FixedDuration(0.02f);
+    shoot.states[1].AddTransition("NoShoot").When("IsShoot", C::IfNot).FixedDuration(0.05f);
+
+    // Layer 3: reloading.
+    AnimatorControllerLayer& reload = ctrl->AddLayer("Reload");
+    reload.mask = UpperBodyMask();
+    reload.AddState("NoReload");
+    reload.AddState("Rifle_Reload_2", Reload(hold));
+    reload.states[0].AddTransition("Rifle_Reload_2").When("IsReload", C::If).FixedDuration(0.15f);
+    reload.states[1].AddTransition("NoReload").When("IsReload", C::IfNot).FixedDuration(0.2f);
+    return ctrl;
+}
+
+}  // namespace
+
+std::shared_ptr<AnimatorController> PlayerController(const HoldPose& hold) {
+    static const std::shared_ptr<AnimatorController> ctrl = Build(hold);
+    return ctrl;
+}
+
+}  // namespace us::content

@@ -1,0 +1,94 @@
+#pragma once
+// The input component of a rig. Everything that reacts to input asks it for named axes and
+// buttons. It keeps its own tables, written by the touch controls (movement stick on the
+// left, look pad on the right, zoom strip in the middle, gestures, the sprint zone and the
+// on-screen buttons) or by the AI bot; on desktop the engine's named inputs are merged in.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/input/Touch.h"
+
+namespace us {
+
+class AudioClip;
+class PlayerMovement;
+class SprintUIBtn;
+
+class ZPlayerInput : public Component {
+public:
+    struct Mtouch {
+        int fID = -1;
+        Vec2 begin{0, 0};
+        Vec2 end{0, 0};
+        Vec2 delta{0, 0};
+        float tStamp = 0;
+        float lastEnded = 0;
+    };
+    struct TouchMovement {
+        Mtouch L, R, C;
+    };
+
+    // Used when the screen reports no usable dots per inch.
+    static constexpr float kDefaultDpi = 96;
+
+    Ref<PlayerMovement> playerMovement;
+    Ref<GameObject> leftTP_back, leftTP_thumb, rightTP_back, rightTP_thumb;
+    Vec3 leftTP_defpos{0, 0, 0}, rightTP_defpos{0, 0, 0};
+    bool isLocal = true;
+    bool isAI = false;
+    bool isTouch = false;
+    bool isDead = false;
+    float screenDpi = kDefaultDpi;
+    float semiAutoRate = 0.3f;
+    std::shared_ptr<AudioClip> fireRateSwitchSound;
+    std::map<std::string, float, std::less<>> axes;
+    std::map<std::string, bool, std::less<>> buttonsState, buttonTrigDown, buttonTrigUp;
+    bool bypassLeftTouch = false;
+    bool bypassRightTouch = false;
+    TouchMovement tm;
+    Ref<SprintUIBtn> sprintUIBtn;
+    bool firebtnHeld = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    float GetAxis(std::string_view name);
+    bool GetButton(std::string_view name);
+    bool GetButtonDown(std::string_view name);
+    bool GetButtonUp(std::string_view name);
+
+    void updateAxis(std::string_view name, float value, bool remoteCall = false);
+    void updateButton(std::string_view name, bool state, bool remoteCall = false);
+
+    void PrimaryFire(bool state) { updateButton("Fire1", state); }
+    void FiringBurst(bool state);
+    void GrenadeThrow(bool state) { updateButton("Fire3", state); }
+    void MeleeKick(bool state) { updateButton("Melee", state); }
+    void BypassLeftTP(bool state);
+    void BypassRightTP(bool state);
+    void Init(bool state) { isLocal = state; }
+
+    // One frame of touches on a screen of `width` x `height` pixels at real time `now`.
+    void ProcessTouches(const std::vector<Touch>& touches, float width, float height, float now);
+
+    // "resolGain" times the screen's dots per inch; a product that is not a positive number
+    // falls back to kDefaultDpi, logged once per process.
+    static float ScreenDpi(float resolGain, float dpi);
+    static bool dpiWarned;
+
+private:
+    bool Merged() const { return isLocal && !isAI && !isTouch; }
+    float& Axis(std::string_view name);
+    bool& Held(std::string_view name);
+    void ReleaseLeft();
+    void ReleaseRight();
+    void LeftEnded(Vec2 p, float now, bool gestures);
+    void RightEnded(Vec2 p, float now, bool gestures);
+    void MiddleEnded(Vec2 p);
+};
+
+}  // namespace us

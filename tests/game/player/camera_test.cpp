@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/PostProcessProfile.h"
+#include "game/level/HUDProcessing.h"
+#include "tests/game/player/PlayerFixture.h"
+
+namespace us::test {
+namespace {
+
+using Cam = PlayerMovement::CamType;
+
+std::vector<std::string> CamLines(const LogCapture& logs) {
+    std::vector<std::string> out;
+    for (const auto& l : logs.Lines())
+        if (l.text.rfind("Cam type: ", 0) == 0) out.push_back(l.text);
+    return out;
+}
+
+TEST(PlayerCamera, StartsInThirdPersonAndPageUpOrTheCameraButtonToggles) {
+    PlayerFixture f;
+    EXPECT_EQ(f.pm->camType, Cam::tps);
+    EXPECT_EQ(CamLines(f.logs), (std::vector<std::string>{"Cam type: side", "Cam type: tps"}));
+    EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked) << "desktop third person captures the pointer";
+    f.script().TapKey(KeyCode::PageUp);
+    f.Frames(2);
+    EXPECT_EQ(f.pm->camType, Cam::side);
+    EXPECT_EQ(Cursor::lockState, CursorLockMode::None);
+    EXPECT_EQ(CamLines(f.logs), (std::vector<std::string>{"Cam type: side", "Cam type: tps", "Cam type: tps",
+                                                          "Cam type: side"}));
+    auto ev = GameEvents::OfType("camera");
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].fields["mode"], "tps");
+    EXPECT_EQ(ev[1].fields["mode"], "side");
+}
+
+TEST(PlayerCamera, PitchStopsAtFortyFiveAndYawWraps) {
+    struct Case {
+        float mouseX, mouseY;
+        int frames;
+        float yaw, pitch;
+    } cases[] = {
+        {0, 30, 5, 0, -45},  // finger up looks up, to the stop
+        {0, -30, 5, 0, 45},
+        {100, 0, 2, 40, 0},  // 2 x 200 degrees: past 360, wrapped once
+        {-100, 0, 2, -40, 0},
+    };
+    for (const Case& c : cases) {
+        PlayerFixture f;
+        f.script().SetAxis("Mouse X", c.mouseX).SetAxis("Mouse Y", c.mouseY);
+        f.Frames(c.frames);
+        EXPECT_NEAR(f.pm->rotationX, c.yaw, 1e-3f) << c.mouseX;
+        EXPECT_NEAR(f.pm->rotationY, c.pitch, 1e-3f) << c.mouseY;
+        Vec3 e = f.pm->gimbalPivot->transform()->eulerAngles();
+        EXPECT_NEAR(math::DeltaAngle(e.y, c.yaw), 0, 0.01f);
+    }
+}
+
+TEST(PlayerCamera, LookInputIsIgnoredWhilePaused) {
+    PlayerFixture f;
+    f.rig->GetComponentInChildren<HUDProcessing>(true)->pause = true;
+    f.script().SetAxis("Mouse X", 5).SetAxis("Mouse Y", 5);
+    f.Frames(5);
+    EXPECT_EQ(f.pm->rotationX, 0);
+    EXPECT_EQ(f.pm->rotationY, 0);
+}
+
+TEST(PlayerCamera, AWallBehindTheRigPullsTheCameraInFrontOfItAndItReturnsSlowly) {
+    PlayerFixture f;
+    f.Frames(30);
+    Vec3 free = f.Cam()->transform()->position();
+    EXPECT_NEAR(free.z, -3.5f, 0.05f);
+    GameObject* wall = PlayerFixture::Block("Wall", {0, 2, -2}, {10, 4, 0.5f});
+    f.Frames(120);
+    // The wall's face towards the rig is at z = -1.75; the camera settles 0.5 m in front.
+    EXPECT_NEAR(f.Cam()->transform()->position().z, -1.25f, 0.02f);
+    DestroyImmediate(wall);
+    f.Frames(1);
+    float z = f.Cam()->transform()->position().z;
+    EXPECT_LT(z, -1.3f) << "moving off again";
+    EXPECT_GT(z, -1.45f) << "but slowly: the blend climbs back from near nothing";
+    f.Frames(200);
+    EXPECT_NEAR(f.Cam()->transform()->position().z, free.z, 0.02f);
+}
+
+TEST(PlayerCamera, AimingZoomsToTheWeaponsFieldOfViewAndBack) {
+    PlayerFixture f;
+    f.pm->currentAimingFOV = 35;
+    f.script().SetAxis("Aim", 1);
+    f.Frames(90);
+    EXPECT_NEAR(f.Cam()->fieldOfView, 35, 0.05f);
+    EXPECT_EQ(f.pm->aimingWalkGain, 0.2f);
+    auto* profile = f.Cam()->GetComponent<PostProcessProfile>();
+    EXPECT_TRUE(profile->vignette.enabled);
+    EXPECT_NEAR(profile->vignette.intensity, f.pm->vignetteAmount, 1e-3f);
+    EXPECT_NEAR(glm::length(f.pm->cameraHolder->transform()->localPosition() - f.pm->camAimingOffset), 0,
+                1e-3f);
+    f.script().SetAxis("Aim", 0);
+    f.Frames(90);
+    EXPECT_NEAR(f.Cam()->fieldOfView, 60, 0.05f);
+    EXPECT_NEAR(profile->vignette.intensity, 0, 1e-3f);
+    EXPECT_EQ(f.pm->aimingWalkGain, 1.0f);
+}
+
+TEST(PlayerCamera, AimingAtAnotherRigFiresOnlyWhileTheAimRestsOnIt) {
+    PlayerFixture f;
+    GameObject* bot =
+        PlayerFixture::Block("Bot", {0.7f, 1.7f, 12}, {1, 2, 1}, LayerMask::NameToLayer("Player"));
+    f.zi->GetButton("Fire1");  // as the held weapon asks every frame
+    f.Frames(10);
+    EXPECT_TRUE(f.pm->primaryFire);
+    EXPECT_TRUE(f.zi->GetButton("Fire1"));
+    EXPECT_NEAR(f.pm->aimTarget->transform()->position().z, 11.5f, 0.05f);
+    bot->transform()->SetPosition({30, 0, 30});
+    f.Frames(10);
+    EXPECT_FALSE(f.pm->primaryFire) << "looking away drops the request";
+    EXPECT_FALSE(f.zi->GetButton("Fire1"));
+    EXPECT_NEAR(f.pm->aimTarget->transform()->position().z, 70 - 3.5f, 0.1f) << "nothing hit: 70 m ahead";
+}
+
+TEST(PlayerCamera, SideZoomKeepsTheCameraBehindTheRigAndThePointerNeverRestsOnIt) {
+    PlayerFixture f;
+    f.pm->SwitchCamera();
+    f.script().SetAxis("Mouse ScrollWheel", -1000);
+    f.Frames(5);
+    EXPECT_EQ(f.pm->scrollZoom.x, PlayerMovement::kMinSideZoom);
+    Vec3 back = f.Cam()->transform()->position() - f.pm->gimbalPivot->transform()->position();
+    EXPECT_LT(glm::dot(back, f.pm->lookForwardVector), 0) << "still behind";
+    EXPECT_GT(glm::dot(f.Cam()->transform()->forward(), f.pm->lookForwardVector), 0.9f);
+
+    // The pointer right over the body: the ray passes through the shooter.
+    f.script().SetAxis("Mouse ScrollWheel", 0);
+    f.Frames(2);
+    Vec3 chest = f.Feet() + Vec3(0, 1.2f, 0);
+    Vec3 screen = f.Cam()->WorldToScreenPoint(chest);
+    f.script().MoveMouse({screen.x, screen.y});
+    f.Frames(2);
+    float along = glm::dot(f.pm->aimTarget->transform()->position() - chest, f.pm->lookForwardVector);
+    EXPECT_GT(along, 1) << "the aim point lies beyond the rig, not on it";
+    EXPECT_FALSE(f.pm->primaryFire);
+}
+
+}  // namespace
+}  // namespace us::test
