@@ -10,6 +10,7 @@
 #include "engine/core/Core.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/HUDProcessing.h"
+#include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/zombies/ZSpawner.h"
 
@@ -42,13 +43,23 @@ Json Player() {
     if (!hud && !rig) return nullptr;
     Json p = Json::object();
     if (rig) {
-        Vec3 at = rig->transform()->position();
+        // The body walks; the rig's root stays where it was made.
+        Transform* body = rig->animatorObj ? rig->animatorObj->transform() : rig->transform();
+        Vec3 at = body->position();
         p["position"] = {Rounded(at.x), Rounded(at.y), Rounded(at.z)};
     } else {
         p["position"] = nullptr;
     }
     p["health"] = hud ? Json(Rounded(hud->f_health)) : Json(nullptr);
     p["armour"] = hud ? Json(Rounded(hud->f_armor)) : Json(nullptr);
+    if (!rig) return p;
+    p["grenades"] = rig->grenadeCount;
+    p["camera"] = PlayerMovement::CamTypeName(rig->camType);
+    p["yaw"] = Rounded(rig->rotationX);
+    p["pitch"] = Rounded(rig->rotationY);
+    p["sprinting"] = rig->sprinting;
+    auto* health = rig->GetComponent<AttackHandler>();
+    p["dead"] = health && health->isDead;
     return p;
 }
 

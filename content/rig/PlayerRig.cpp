@@ -136,6 +136,8 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
                     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 2}}, {1, 1, 1, 0.85f});
     ui::CreateImage("Vertical", cross->transform(),
                     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2, 22}}, {1, 1, 1, 0.85f});
+    for (Image* part : cross->gameObject()->GetComponentsInChildren<Image>())
+        part->raycastTarget = false;  // a mark, never in the way of a tap on a panel
     pm.pl_crosshair = cross->gameObject();
     hud->winSounds = WinSounds();
     hud->failSounds = FailSounds();

@@ -312,14 +312,16 @@ void HUDProcessing::loadMainMenu() {
 
 void HUDProcessing::SetDeadzoneAlarm(bool state, int secondsToDie) {
     if (!state && audio) audio->Stop();
-    if (state && !Shown(deadzoneAlarm)) {
+    // Alarms are texts over the play, not panels: they neither stack nor free the pointer.
+    bool shown = deadzoneAlarm && deadzoneAlarm->activeSelf();
+    if (state && !shown) {
         if (audio && deadzoneSound) {
             audio->clip = deadzoneSound;
             audio->Play();
         }
-        Show(proximityAlarm, false);
+        if (proximityAlarm) proximityAlarm->SetActive(false);
     }
-    Show(deadzoneAlarm, state);
+    if (deadzoneAlarm) deadzoneAlarm->SetActive(state);
     if (deadzoneAlarm)
         if (auto* text = deadzoneAlarm->GetComponentInChildren<Text>(true))
             text->text = "RESTRICTED AREA!\n" + std::to_string(secondsToDie);

@@ -11,6 +11,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/PanelStack.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/ZPlayerInput.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -35,10 +36,13 @@ void PlayerMovement::SwitchCamera() {
     Log::Info(std::string("Cam type: ") + CamTypeName(camType));
     camType = camType == CamType::side ? CamType::tps : CamType::side;
     Log::Info(std::string("Cam type: ") + CamTypeName(camType));
-    // Desktop play: the pointer is captured for looking in third person, free in side view.
+    // Desktop play: the pointer looks in third person (captured unless a panel is open) and
+    // aims in side view, where it is free.
     if (!(zInput && zInput->isTouch)) {
-        Cursor::lockState = camType == CamType::tps ? CursorLockMode::Locked : CursorLockMode::None;
-        Cursor::visible = camType != CamType::tps;
+        bool panel = hud && !hud->panels().Empty();
+        bool capture = camType == CamType::tps && !panel;
+        Cursor::lockState = capture ? CursorLockMode::Locked : CursorLockMode::None;
+        Cursor::visible = !capture;
     }
     GameEvents::Emit("camera", {{"mode", CamTypeName(camType)}});
 }
@@ -128,7 +132,10 @@ void PlayerMovement::ThirdPersonCamera() {
 
 void PlayerMovement::SideCamera() {
     bool ai = zInput && zInput->isAI;
-    if (!(zInput && zInput->isTouch)) Cursor::lockState = CursorLockMode::None;
+    if (!(zInput && zInput->isTouch)) {
+        Cursor::lockState = CursorLockMode::None;
+        Cursor::visible = true;
+    }
     if (zInput && !zInput->isTouch && Input::mousePresent()) {
         // Desktop: the real pointer aims.
         mousePos = Input::mousePosition();

@@ -2,6 +2,7 @@
 
 #include "engine/render/PostProcessProfile.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/PanelStack.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace us::test {
@@ -20,7 +21,9 @@ TEST(PlayerCamera, StartsInThirdPersonAndPageUpOrTheCameraButtonToggles) {
     PlayerFixture f;
     EXPECT_EQ(f.pm->camType, Cam::tps);
     EXPECT_EQ(CamLines(f.logs), (std::vector<std::string>{"Cam type: side", "Cam type: tps"}));
-    EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked) << "desktop third person captures the pointer";
+    bool panel = !f.rig->GetComponentInChildren<HUDProcessing>(true)->panels().Empty();
+    EXPECT_EQ(Cursor::lockState, panel ? CursorLockMode::None : CursorLockMode::Locked)
+        << "desktop third person captures the pointer unless a panel is open";
     f.script().TapKey(KeyCode::PageUp);
     f.Frames(2);
     EXPECT_EQ(f.pm->camType, Cam::side);
