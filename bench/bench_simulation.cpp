@@ -5,6 +5,10 @@
 // mover and re-pathed every 0.5 s), and 20 animators. In the same run, frame by frame,
 // the same physics scene is stepped through Bullet directly, so the wrapper's cost reads as a
 // ratio. Counters are medians over frames, in microseconds; ratios are of those medians.
+//
+// Arguments: ragdolls; volley, how many of them die in the same frame (1: one at a time,
+// spread over the cycle); frozen, corpses left kinematic and still beside the live scene
+// (what a level keeps of the dead once they stop moving).
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -124,6 +128,16 @@ Vec3 RagdollSpot(int k) {
 }
 Vec3 LivingSpot(int k) {
     return Cell(k, 50) + Vec3(2.5f, 0, 2.5f);
+}
+Vec3 FrozenSpot(int k) {
+    return Cell(k, 25) + Vec3(-2.5f, 0, -2.5f);
+}
+
+// Frame of a ragdoll's own cycle, or negative before its first. Ragdolls die in volleys of
+// `volley`; volleys are spread evenly over the cycle.
+int LocalFrame(int frame, int doll, int ragdolls, int volley) {
+    int volleys = std::max(ragdolls / volley, 1);
+    return frame - (doll / volley) * kCycleFrames / volleys;
 }
 
 std::shared_ptr<AnimatorController> ZombieController() {
@@ -523,6 +537,8 @@ Vec3 DeathImpulse(int doll, int cycle) {
 void BM_SimulationFrame(benchmark::State& state) {
     Log::SetStderr(false);
     const int ragdolls = int(state.range(0));
+    const int volley = std::max(int(state.range(1)), 1);
+    const int frozen = int(state.range(2));
     Engine engine;
     PhaseTimes times;
     // Each mark shares the slot of the system it follows (or, the first, precedes).
@@ -536,7 +552,7 @@ void BM_SimulationFrame(benchmark::State& state) {
     engine.AddSystem<PhaseMark>(SystemSlot::kAnimation, times, 3);
 
     RawScene raw;
-    std::vector<Rig> living, dolls, display;
+    std::vector<Rig> living, dolls, display, still;
     std::vector<NavMeshAgent*> agents;
     CharacterMover* mover = nullptr;
     {
@@ -572,6 +588,10 @@ void BM_SimulationFrame(benchmark::State& state) {
             dolls.push_back(BuildRig("Corpse", RagdollSpot(k), true, true));
             raw.AddRagdoll(RagdollSpot(k));
         }
+        for (int k = 0; k < frozen; ++k) {
+            still.push_back(BuildRig("Frozen", FrozenSpot(k), true, true));
+            raw.AddRagdoll(FrozenSpot(k));
+        }
         GameObject* player = GameObject::Create("Player");
         player->layer = 8;
         player->transform()->SetPosition(Vec3(kMoverCircle, 0.05f, 0));
@@ -602,7 +622,7 @@ void BM_SimulationFrame(benchmark::State& state) {
 
         Clock::time_point t0 = Clock::now();
         for (int k = 0; k < ragdolls; ++k) {
-            int local = frame - k * kCycleFrames / ragdolls;
+            int local = LocalFrame(frame, k, ragdolls, volley);
             if (local < 0) continue;
             int phase = local % kCycleFrames;
             if (phase == 0 && local > 0) {
@@ -640,7 +660,7 @@ void BM_SimulationFrame(benchmark::State& state) {
             }
         Clock::time_point r0 = Clock::now();
         for (int k = 0; k < ragdolls; ++k) {
-            int local = frame - k * kCycleFrames / ragdolls;
+            int local = LocalFrame(frame, k, ragdolls, volley);
             if (local < 0) continue;
             int phase = local % kCycleFrames;
             if (phase == 0 && local > 0)
@@ -663,7 +683,7 @@ void BM_SimulationFrame(benchmark::State& state) {
 
         // Does each corpse fall asleep within the deadline? (outside the clock)
         for (int k = 0; k < ragdolls; ++k) {
-            int local = frame - k * kCycleFrames / ragdolls;
+            int local = LocalFrame(frame, k, ragdolls, volley);
             if (local >= 0 && local % kCycleFrames == kStandFrames)
                 deathTime[size_t(k)] = rawDeathTime[size_t(k)] = record ? now : -1;
             auto check = [&](float& since, bool sleeping, int& resolved, int& slept) {
@@ -700,11 +720,20 @@ void BM_SimulationFrame(benchmark::State& state) {
     state.counters["mean_ratio"] = Mean(bullet) > 0 ? Mean(physics) / Mean(bullet) : 0;
     state.counters["asleep_5s"] = deaths ? double(asleep) / deaths : 0;
     state.counters["bullet_asleep_5s"] = rawDeaths ? double(rawAsleep) / rawDeaths : 0;
+    // Corpses still awake 5 s after their death, over the measured deaths.
+    state.counters["awake_5s"] = deaths - asleep;
+    state.counters["bullet_awake_5s"] = rawDeaths - rawAsleep;
+    state.counters["deaths"] = deaths;
 }
 BENCHMARK(BM_SimulationFrame)
-    ->Arg(10)
-    ->Arg(100)
-    ->ArgName("ragdolls")
+    ->Args({10, 1, 0})
+    ->Args({100, 1, 0})
+    ->Args({20, 1, 0})
+    ->Args({20, 10, 0})
+    ->Args({10, 10, 0})
+    ->Args({10, 1, 20})
+    ->Args({10, 1, 100})
+    ->ArgNames({"ragdolls", "volley", "frozen"})
     ->Iterations(kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
