@@ -147,8 +147,27 @@ void PhysicsWorld::SyncFromTransforms() {
         Quat r = w.rotation;
         btRigidBody& b = *rb->body_;
         if (rb->kinematic_) {
+            if (p == rb->lastPos_ && r == rb->lastRot_) {
+                // Still: left alone, and put to sleep once a still step has brought its derived
+                // velocity to rest. Bullet never puts a kinematic body to sleep itself, and an
+                // awake one wakes whatever it touches each step; a frozen corpse so costs
+                // nothing and lets the bodies lying on it sleep.
+                if (rb->stillSteps_ < 2 && ++rb->stillSteps_ == 2) {
+                    b.setLinearVelocity(btVector3(0, 0, 0));
+                    b.setAngularVelocity(btVector3(0, 0, 0));
+                    b.setActivationState(ISLAND_SLEEPING);
+                }
+                continue;
+            }
+            // What rested on a sleeping one is woken before it moves away (a move beyond
+            // Bullet's contact threshold would drop the contacts that could wake it).
+            if (rb->stillSteps_ == 2) WakeTouching(b);
             // Bullet derives the kinematic velocity from the previous pose to this one.
             b.setWorldTransform(ToBt(p + r * rb->comOffset_, r));
+            b.activate(true);
+            rb->stillSteps_ = 0;
+            rb->lastPos_ = p;
+            rb->lastRot_ = r;
         } else if (p != rb->lastPos_ || r != rb->lastRot_) {
             btTransform pose = ToBt(p + r * rb->comOffset_, r);
             b.setWorldTransform(pose);
@@ -160,6 +179,17 @@ void PhysicsWorld::SyncFromTransforms() {
         }
     }
     if (!dirtyColliders_.empty()) Flush();
+}
+
+void PhysicsWorld::WakeTouching(const btCollisionObject& o) {
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        if (m->getBody0() == &o)
+            m->getBody1()->activate();
+        else if (m->getBody1() == &o)
+            m->getBody0()->activate();
+    }
 }
 
 void PhysicsWorld::WriteBack() {

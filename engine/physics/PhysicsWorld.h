@@ -132,6 +132,8 @@ private:
     void BuildJoint(ConfigurableJoint& j);
     void DropJoint(ConfigurableJoint& j);
     void SyncFromTransforms();
+    // Wakes the bodies in contact with `o`.
+    void WakeTouching(const btCollisionObject& o);
     void WriteBack();
     void CheckJointBreaks();
     void RefileAll();

@@ -268,7 +268,9 @@ void PhysicsWorld::ApplyBodyMode(Rigidbody& rb) {
     if (rb.kinematic_) {
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.setMassProps(0, btVector3(0, 0, 0));
-        b.forceActivationState(DISABLE_DEACTIVATION);
+        // Awake until Sync finds it still (see there).
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
     } else {
         b.setCollisionFlags(flags);
         btVector3 inertia(0, 0, 0);
@@ -304,7 +306,9 @@ void PhysicsWorld::InsertBody(Rigidbody& rb) {
     rb.layerSeen_ = layer;
     world_->addRigidBody(&b, GroupOf(layer), int(layerMatrix_[layer]));
     if (!rb.useGravity_ || rb.kinematic_) b.setGravity(btVector3(0, 0, 0));
-    if (rb.kinematic_) b.forceActivationState(DISABLE_DEACTIVATION);
+    // Bullet files a massless body as static and asleep; a kinematic one starts awake.
+    if (rb.kinematic_) b.forceActivationState(ACTIVE_TAG);
+    rb.stillSteps_ = 0;
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& rb) {

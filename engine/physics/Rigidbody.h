@@ -50,7 +50,8 @@ public:
     Vec3 position() const;
     Quat rotation() const;
 
-    // True once the simulation has put the body to rest. Kinematic bodies never sleep.
+    // True once the simulation has put the body to rest. A kinematic body reports false (the
+    // world rests it by itself while its transform stays still).
     bool IsSleeping() const;
     void WakeUp();
     void Sleep();
@@ -93,6 +94,8 @@ private:
     bool dirty_ = true;
     int depth_ = 0;
     int layerSeen_ = 0;
+    // Physics steps a kinematic body has not moved (counted up to 2).
+    int stillSteps_ = 0;
     Vec3 lastPos_{0, 0, 0};
     Quat lastRot_{1, 0, 0, 0};
 

@@ -31,6 +31,26 @@ TEST_F(Bodies, KinematicBodyFollowsItsTransformUntilSwitchedThenFallsRestsAndSle
     EXPECT_NEAR(rb->transform()->position().y, 2, 1e-4f) << "kinematic again: follows";
 }
 
+// A still kinematic body (a frozen corpse, a platform at rest) neither wakes what rests on it
+// nor loses its place: moved again after a long rest, it follows and wakes what it carries.
+TEST_F(Bodies, AStillKinematicBodyLetsWhatRestsOnItSleepAndWakesItWhenMoved) {
+    GameObject* platform = Box("platform", Vec3(0, 0, 0), Vec3(4, 0.5f, 4));
+    Rigidbody* holder = Body(platform, true);
+    Rigidbody* crate = Body(Box("crate", Vec3(0, 0.76f, 0), Vec3(1, 1, 1)));
+    ASSERT_TRUE(engine.RunUntil([&] { return crate->IsSleeping(); }, 60 * 5)) << "asleep within 5 s";
+    Steps(100);
+    EXPECT_TRUE(crate->IsSleeping()) << "and it stays asleep";
+    EXPECT_NEAR(crate->transform()->position().y, 0.75f, 0.03f);
+
+    platform->transform()->SetPosition(Vec3(3, -2, 0));
+    Steps(1);
+    EXPECT_NEAR(holder->worldCenterOfMass().x, 3, 1e-4f) << "the platform follows its transform";
+    EXPECT_NEAR(holder->worldCenterOfMass().y, -2, 1e-4f);
+    Steps(10);
+    EXPECT_FALSE(crate->IsSleeping());
+    EXPECT_LT(crate->transform()->position().y, 0.6f) << "the crate falls once its support has gone";
+}
+
 TEST_F(Bodies, GravityCanBeSwitchedOff) {
     Rigidbody* rb = Ball("floating", Vec3(0, 5, 0));
     rb->SetUseGravity(false);
