@@ -45,7 +45,9 @@ class Rigidbody;
 
 class PhysicsWorld final : public EngineSystem {
 public:
-    // Sleep tuning: below these speeds for this long, a body (its island) goes to sleep.
+    // Sleep tuning: below these speeds for this long, a body (its island) goes to sleep. The
+    // angular speed is a floor: a small body may turn as fast as keeps its surface under the
+    // linear speed.
     static constexpr float kSleepLinearSpeed = 1.6f;
     static constexpr float kSleepAngularSpeed = 2.5f;
     static constexpr float kSleepTime = 0.8f;

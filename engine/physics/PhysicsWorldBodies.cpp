@@ -20,6 +20,22 @@ using world_detail::GroupOf;
 using world_detail::IsUpright;
 using world_detail::LayerOf;
 
+namespace {
+
+// A rag doll's hand or elbow rattling against the ground and its joint limit turns at a few
+// radians per second while its surface barely moves; in rad/s alone it keeps the whole corpse
+// awake. A body is slow enough to sleep while no point of it outruns the linear sleep speed.
+float SleepAngularSpeed(const btCollisionShape& shape) {
+    btVector3 centre;
+    btScalar radius = 0;
+    shape.getBoundingSphere(centre, radius);
+    float reach = float(radius + centre.length());
+    float rim = reach > 1e-3f ? PhysicsWorld::kSleepLinearSpeed / reach : 0.0f;
+    return std::max(PhysicsWorld::kSleepAngularSpeed, rim);
+}
+
+}  // namespace
+
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex) {
     if (!obj) return nullptr;
     if (obj->getUserIndex() == kBody) {
@@ -283,7 +299,7 @@ void PhysicsWorld::ApplyBodyMode(Rigidbody& rb) {
         b.updateInertiaTensor();
         b.forceActivationState(ACTIVE_TAG);
         b.setDeactivationTime(0);
-        b.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+        b.setSleepingThresholds(kSleepLinearSpeed, SleepAngularSpeed(*b.getCollisionShape()));
     }
     if (rb.useGravity_)
         b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);

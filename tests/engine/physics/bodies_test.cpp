@@ -51,6 +51,28 @@ TEST_F(Bodies, AStillKinematicBodyLetsWhatRestsOnItSleepAndWakesItWhenMoved) {
     EXPECT_LT(crate->transform()->position().y, 0.6f) << "the crate falls once its support has gone";
 }
 
+struct SpinCase {
+    float size;  // edge of a cube, m
+    float spin;  // rad/s about the vertical
+    bool sleeps;
+};
+
+// Rest is judged by how fast the body's surface moves: a hand turning a few radians per
+// second has a slow surface, a crate turning as fast does not.
+TEST_F(Bodies, ATurningBodySleepsOnlyWhileItsSurfaceIsSlow) {
+    for (const SpinCase& c : {SpinCase{0.1f, 3, true}, SpinCase{0.1f, 30, false}, SpinCase{2, 3, false},
+                              SpinCase{2, 0.5f, true}}) {
+        Rigidbody* rb = Body(Box("spinner", Vec3(0, 5, 0), Vec3(c.size)));
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
+        rb->SetMaxAngularVelocity(100);
+        rb->SetAngularVelocity(Vec3(0, c.spin, 0));
+        bool slept = engine.RunUntil([&] { return rb->IsSleeping(); }, 60 * 3);
+        EXPECT_EQ(slept, c.sleeps) << c.size << " m at " << c.spin << " rad/s";
+        DestroyImmediate(rb->gameObject());
+    }
+}
+
 TEST_F(Bodies, GravityCanBeSwitchedOff) {
     Rigidbody* rb = Ball("floating", Vec3(0, 5, 0));
     rb->SetUseGravity(false);

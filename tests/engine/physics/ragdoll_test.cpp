@@ -1,3 +1,6 @@
+#include <cmath>
+#include <iterator>
+
 #include "engine/physics/ConfigurableJoint.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
@@ -27,12 +30,14 @@ protected:
     std::vector<Transform*> bones;
     std::vector<Rigidbody*> bodies;
 
+    // Adds a zombie; parts of earlier ones stay in `bones` and `bodies`, in order.
     void Build(Vec3 at) {
         BuildScope scope;
         root = GameObject::Create("Zombie");
         root->transform()->SetPosition(at);
+        const size_t first = bones.size();
         for (const Part& p : kParts) {
-            Transform* parent = p.parent < 0 ? root->transform() : bones[size_t(p.parent)];
+            Transform* parent = p.parent < 0 ? root->transform() : bones[first + size_t(p.parent)];
             GameObject* bone = GameObject::Create(p.name, parent);
             bone->transform()->SetLocalPosition(p.joint);
             auto* box = bone->AddComponent<BoxCollider>();
@@ -45,7 +50,7 @@ protected:
             rb->SetIsKinematic(true);
             if (p.parent >= 0) {
                 auto* j = bone->AddComponent<ConfigurableJoint>();
-                j->connectedBody = bodies[size_t(p.parent)];
+                j->connectedBody = bodies[first + size_t(p.parent)];
                 j->angularXMotion = j->angularYMotion = j->angularZMotion = ConfigurableJointMotion::Limited;
             }
             bones.push_back(bone->transform());
@@ -105,6 +110,25 @@ TEST_F(Ragdoll, FollowsItsRigThenFallsSettlesSleepsAndSinksWhenFrozen) {
     }
     for (size_t i = 0; i < bodies.size(); ++i)
         EXPECT_NEAR(bodies[i]->worldCenterOfMass().y, heights[i] - 1, 1e-3f) << kParts[i].name;
+}
+
+// However many die in the same frame, each corpse settles and sleeps as a lone one does.
+TEST_F(Ragdoll, TenKilledInOneFrameAllFallAsleep) {
+    Ground();
+    constexpr int kDolls = 10;
+    for (int k = 0; k < kDolls; ++k)
+        Build(Vec3(-4.0f + 0.9f * float(k), 0.05f, 0));
+    Steps(5);
+    SetKinematic(false);
+    for (int k = 0; k < kDolls; ++k) {
+        float a = float(k) * 0.7f;
+        bodies[size_t(k) * std::size(kParts) + 1]->AddForce(Vec3(std::cos(a), 0.2f, std::sin(a)) * 30.0f,
+                                                            ForceMode::Impulse);
+    }
+    Steps(10);
+    ASSERT_TRUE(engine.RunUntil([&] { return AllAsleep(); }, 60 * 5)) << "all asleep within 5 s";
+    Steps(50);
+    EXPECT_TRUE(AllAsleep()) << "and they stay asleep";
 }
 
 TEST_F(Ragdoll, MovingTheRootOfASimulatedBodyMovesEveryPartThere) {
