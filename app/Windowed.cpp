@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -68,10 +69,13 @@ int RunPresentation(const Options& o) {
     RunFiles files;
     if (int rc = files.Open(o)) return rc;
     // A scripted run keeps to its virtual frame time, paused or not; a screenshot does not wait.
-    FramePacer pacer(
-        screenshot || !windowed ? 0
-        : scripted              ? 60
-                   : FramePacer::RateFor(prefs::kFrameRateCap.Get(), Screen::currentResolution.refreshRate));
+    int rate = 0;
+    if (windowed && scripted && !screenshot) {
+        rate = int(std::lround(1.0 / EngineOptions{}.frameTime));
+    } else if (windowed && !screenshot) {
+        rate = FramePacer::RateFor(prefs::kFrameRateCap.Get(), Screen::currentResolution.refreshRate);
+    }
+    FramePacer pacer(rate);
 
     if (o.demo == "render")
         content::demo::BuildRenderDemo();
