@@ -165,8 +165,11 @@ void HUDProcessing::KeyboardShortcuts() {
     // A key that toggles a panel brings it up when another panel covers it, as the player sees
     // it closed; the pointer follows the panels (ApplyCursor).
     if (Input::GetKeyDown(KeyCode::F1)) {
+        const bool settingsOpen = panels_.IsOpen(settingsMenu.get());
         Show(helpMenu, !Shown(helpMenu));
         Show(settingsMenu, false);
+        // The settings held the guns; closing them any way must give the guns back.
+        if (settingsOpen) GunShootingBase::forbidShoot = false;
     }
     if (Input::GetKeyDown(KeyCode::F2)) {
         CloseStartMenu();

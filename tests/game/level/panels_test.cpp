@@ -93,6 +93,19 @@ TEST(LevelPanels, KeysBringUpACoveredPanelInsteadOfClosingIt) {
     EXPECT_EQ(OnScreen(*f.hud), Names{"pauseMenu"});
 }
 
+TEST(LevelPanels, ClosingTheSettingsWithTheHelpKeyLetsTheGunsShootAgain) {
+    LevelFixture f(5);
+    f.engine.Frame();
+    f.Press(KeyCode::F2);
+    ASSERT_TRUE(GunShootingBase::forbidShoot);
+    f.Press(KeyCode::F1);
+    EXPECT_EQ(OnScreen(*f.hud), Names{"helpMenu"});
+    EXPECT_FALSE(GunShootingBase::forbidShoot);
+    GunShootingBase::forbidShoot = true;  // held by something else, a reload say
+    f.Press(KeyCode::F1);
+    EXPECT_TRUE(GunShootingBase::forbidShoot) << "only the settings' own hold is let go";
+}
+
 TEST(LevelPanels, ThePointerIsCapturedOnlyWhileNoPanelIsOpen) {
     struct Case {
         const char* name;
