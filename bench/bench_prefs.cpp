@@ -1,8 +1,8 @@
 // Cost of the preferences store on the frame thread. A settings change saves at once, so a
 // Save of 60 changed keys must fit in a frame with room to spare, every time: besides the
-// mean, each benchmark reports the median, the 99th and 99.9th percentiles and the worst single
-// call (max) of a long run, and the
-// save benchmarks the largest size the WAL file reached. The "frame-thread checkpoint"
+// mean, each benchmark reports the median, the 99th and 99.9th percentiles, the worst single
+// call (max) and the number of calls over 2 ms of a long run, and the save benchmarks the
+// largest size the WAL file reached. The "frame-thread checkpoint"
 // baseline is the same table on a plain SQLite connection that leaves checkpoints to
 // SQLite, which runs them inside a commit.
 #include <benchmark/benchmark.h>
@@ -60,6 +60,7 @@ struct Samples {
         state.counters["p99_us"] = us[us.size() * 99 / 100];
         state.counters["p999_us"] = us[us.size() * 999 / 1000];
         state.counters["max_us"] = us.back();
+        state.counters["over_2ms"] = double(us.end() - std::upper_bound(us.begin(), us.end(), 2000.0));
     }
 };
 
