@@ -32,7 +32,9 @@ Preferences::Snapshot Preferences::Read(const std::string& dir, bool thorough) {
         if (!fs::exists(st)) continue;
         if (!fs::is_directory(st)) {
             out.state = Snapshot::State::Unreadable;
-            out.reason = "the data folder " + dir + " cannot be a folder: " + p.string() + " is a file";
+            out.reason = p == fs::path(dir)
+                             ? "the data folder " + dir + " is a file, not a folder"
+                             : "the data folder " + dir + " cannot exist: " + p.string() + " is a file";
             return out;
         }
         break;
@@ -129,8 +131,8 @@ bool Preferences::EnsureOpen() {
         Log::Error("Preferences store " + path_ + " cannot be opened: " + problem_);
         return false;
     }
-    auto opened = PreferencesFile::Open(path_);
-    // A read-only read is taken in only while nothing better is known.
+    // A read-only read is wanted only while nothing better is known.
+    auto opened = PreferencesFile::Open(path_, !fileRead_);
     if (opened.read && (opened.file || !fileRead_)) Adopt(opened.values, opened.created);
     if (!opened.file) {
         problem_ = opened.problem.empty() ? "the store cannot be opened" : opened.problem;

@@ -223,7 +223,7 @@ PreferencesFile::~PreferencesFile() {
     }
 }
 
-PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
+PreferencesFile::Opened PreferencesFile::Open(const std::string& path, bool readIfUnwritable) {
     std::error_code ec;
     bool exists = fs::exists(path, ec);
     sqlite3* db = nullptr;
@@ -234,7 +234,10 @@ PreferencesFile::Opened PreferencesFile::Open(const std::string& path) {
         std::string why = PlainReason(rc, db);
         Log::Error("Preferences store " + path + " " + what + ": " + why);
         sqlite3_close_v2(db);
-        return ReadInstead(path, why);
+        if (readIfUnwritable) return ReadInstead(path, why);
+        Opened none;
+        none.problem = why;
+        return none;
     };
     int rc = sqlite3_open_v2(path.c_str(), &db, exists ? flags : flags | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return cannot("cannot be opened", rc);

@@ -34,8 +34,8 @@ public:
     // Opens `path`, creating it when absent. A file that is not a valid store is moved
     // aside to "<path>.not-a-store-<time>" with an error line and a new store is made.
     // A store that cannot be opened for writing (read-only folder, full disk) is still
-    // read when it can be, without its WAL's shared memory if need be.
-    static Opened Open(const std::string& path);
+    // read when `readIfUnwritable` and it can be, without its WAL's shared memory if need be.
+    static Opened Open(const std::string& path, bool readIfUnwritable = true);
 
     // What a reader finds at `path` without changing anything there.
     struct Snapshot {
