@@ -2,6 +2,13 @@
 // Named messages: a call by method name on components. Each component class lists its
 // receivers once, in a static `Messages(MessageTable&)`, and the table is shared by all
 // instances of the class. Use only where a message is named; everything else is a direct call.
+// Names that cross subsystems are constants (engine/core/MessageNames.h, game/MessageNames.h).
+//
+// Inheritance: a subclass that declares no `Messages` of its own gets its base's receivers
+// (T::Messages finds the base's). A subclass that declares one must call its base's first,
+// `Base::Messages(m);`, then add its own; a name it registers again replaces the base's
+// receiver for that subclass only. A receiver that is a virtual method dispatches as usual,
+// so overriding the method is enough where the name stays the same.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MessageNames.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -133,7 +134,7 @@ void PhysicsWorld::CheckJointBreaks() {
     }
     for (auto& [ref, force] : broken)
         if (ConfigurableJoint* j = ref.get()) {
-            j->gameObject()->SendMessage("OnJointBreak", force, SendMessageOptions::DontRequireReceiver);
+            j->gameObject()->SendMessage(msg::kOnJointBreak, force, SendMessageOptions::DontRequireReceiver);
             Destroy(j);
         }
 }

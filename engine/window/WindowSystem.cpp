@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MessageNames.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -113,7 +114,7 @@ void WindowSystem::SetFocus(bool focused) {
     Log::Info(focused ? "Window focus gained" : "Window focus lost");
     for (GameObject* go : Engine::Get().AllObjects())
         if (!go->transform()->parent() && go->activeInHierarchy())
-            go->BroadcastMessage("OnApplicationFocus", focused, SendMessageOptions::DontRequireReceiver);
+            go->BroadcastMessage(msg::kOnApplicationFocus, focused, SendMessageOptions::DontRequireReceiver);
 }
 
 void WindowSystem::ToggleFullscreen() {

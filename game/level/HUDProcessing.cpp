@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/MessageNames.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/FocusMute.h"
@@ -57,9 +58,9 @@ void HUDProcessing::ResetStatics() {
 }
 
 void HUDProcessing::Messages(MessageTable& m) {
-    m.On("ShowObjective", &HUDProcessing::ShowObjective);
-    m.On("CloseStartMenu", &HUDProcessing::CloseStartMenu);
-    m.On("OnApplicationFocus", &HUDProcessing::OnApplicationFocus);
+    m.On(msg::kShowObjective, &HUDProcessing::ShowObjective);
+    m.On(msg::kCloseStartMenu, &HUDProcessing::CloseStartMenu);
+    m.On(msg::kOnApplicationFocus, &HUDProcessing::OnApplicationFocus);
 }
 
 void HUDProcessing::Show(const Ref<GameObject>& panel, bool on) {
@@ -150,8 +151,8 @@ void HUDProcessing::Start() {
     for (auto& [k, v] : fragStat())
         if (k != "undead") v = 0;
 
-    Invoke("CloseStartMenu", 10.0f);
-    Invoke("ShowObjective", 1.0f);
+    Invoke(msg::kCloseStartMenu, 10.0f);
+    Invoke(msg::kShowObjective, 1.0f);
 }
 
 void HUDProcessing::Update() {

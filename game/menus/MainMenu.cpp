@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/ui/Text.h"
+#include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedState.h"
 #include "game/level/FocusMute.h"
@@ -24,7 +25,7 @@ Ref<MainMenu> MainMenu::instance;
 bool MainMenu::godMode = false;
 
 void MainMenu::Messages(MessageTable& m) {
-    m.On("OnApplicationFocus", &MainMenu::OnApplicationFocus);
+    m.On(msg::kOnApplicationFocus, &MainMenu::OnApplicationFocus);
 }
 
 void MainMenu::OnApplicationFocus(bool focused) {

@@ -66,6 +66,31 @@ TEST(Messages, SendUpwardsAndBroadcastReachExactlyTheRightComponents) {
     }
 }
 
+// A subclass with a table of its own: it includes its base's, replaces one receiver and
+// adds another; the base class's own table is left as it was.
+class ArmouredReceiver : public Receiver {
+public:
+    static void Messages(MessageTable& m) {
+        Receiver::Messages(m);
+        m.On("Ping", &ArmouredReceiver::Shrug);
+        m.On("Armour", &ArmouredReceiver::Shrug);
+    }
+    void Shrug() { got.push_back("Shrug"); }
+};
+
+TEST(Messages, ASubclassTableIncludesItsBasesAndMayReplaceAReceiver) {
+    Engine engine;
+    auto* armoured = GameObject::Create("a")->AddComponent<ArmouredReceiver>();
+    auto* plain = GameObject::Create("p")->AddComponent<Receiver>();
+    for (GameObject* go : {armoured->gameObject(), plain->gameObject()}) {
+        go->SendMessage("Ping");
+        go->SendMessage("GrenadeExplosion", Vec3(2, 0, 0));
+        go->SendMessage("Armour", {}, SendMessageOptions::DontRequireReceiver);
+    }
+    EXPECT_EQ(armoured->got, (std::vector<std::string>{"Shrug", "Blast:2", "Shrug"}));
+    EXPECT_EQ(plain->got, (std::vector<std::string>{"Ping:p", "Blast:2"}));
+}
+
 TEST(Messages, MissingRequiredReceiverIsAnErrorAndOptionalIsSilent) {
     LogCapture logs;
     Engine engine;
