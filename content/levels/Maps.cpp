@@ -1,14 +1,6 @@
 #include "content/levels/Maps.h"
 
-#include <numeric>
-
 namespace us::content {
-
-int MapDesc::Goal(int zone) const {
-    if (zone < 0 || zone >= int(zones.size())) return 0;
-    const auto& limits = zones[size_t(zone)].spawnLimits;
-    return std::accumulate(limits.begin(), limits.end(), 0);
-}
 
 const std::vector<MapDesc>& Maps() {
     static const std::vector<MapDesc> maps = {

@@ -21,7 +21,6 @@ struct MapDesc {
     bool isNight = false;
     Color ground{0.36f, 0.42f, 0.3f, 1};
     std::vector<ZoneDesc> zones;
-    int Goal(int zone) const;
 };
 
 const std::vector<MapDesc>& Maps();
