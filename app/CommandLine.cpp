@@ -252,7 +252,10 @@ int Main(int argc, char** argv) {
     Application::persistentDataPath = paths.data;
     Screenshot::folder = paths.pictures;
     InputSystem::configFolder = paths.config;
+    if (o.verbose) Log::SetLevel(LogLevel::Debug);
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
+    Log::Started(Application::version + " (data v" + std::to_string(SavedState::kGameVersion) + ")", RunSeed(o),
+                 paths.data);
     OpenServices(paths.data, !o.signInFails);
     struct Closer {
         ~Closer() { CloseServices(); }

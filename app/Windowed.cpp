@@ -122,7 +122,12 @@ int RunPresentation(const Options& o) {
     summary["medianDrawCalls"] = medianDraws;
     summary["frameCap"] = pacer.rate();
     summary["renderer"] = windowed ? "opengl" : "null";
-    std::cout << summary.dump() << std::endl;
+    // A headless or counted run asked for its outcome; a window played until closed did not:
+    // its frame times are a debug detail, not a line printed on every exit.
+    if (!windowed || o.frames || screenshot)
+        std::cout << summary.dump() << std::endl;
+    else
+        Log::Debug("Run summary: " + summary.dump());
     if (window && screenshot && !window->lastScreenshotOk()) {
         std::fprintf(stderr, "undead-sweep: the screenshot could not be written to %s\n",
                      o.screenshot.c_str());
