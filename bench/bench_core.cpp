@@ -2,7 +2,13 @@
 // empty Update, on the virtual clock (physics steps run with no system attached).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
 #include "engine/core/Core.h"
+#include "engine/core/TickThread.h"
 
 namespace {
 
@@ -51,6 +57,23 @@ void BM_CoreFrameIdle(benchmark::State& state) {
         engine.Frame();
 }
 BENCHMARK(BM_CoreFrameIdle)->Unit(benchmark::kMicrosecond);
+
+// What the virtual clock's hand-over costs a frame: an empty frame with 0, 1 (a radar) or
+// 4 (a radar and three gun clocks) tick threads, each of which the frame waits for.
+void BM_CoreFrameTickThreads(benchmark::State& state) {
+    Log::SetStderr(false);
+    Engine engine;
+    std::atomic<int64_t> ms{0};
+    std::vector<std::unique_ptr<TickThread>> threads;
+    for (int i = 0; i < int(state.range(0)); ++i)
+        threads.push_back(std::make_unique<TickThread>(std::chrono::milliseconds(i == 0 ? 100 : 1),
+                                                       [&](int64_t n) { ms += n; }));
+    engine.Frame();
+    for (auto _ : state)
+        engine.Frame();
+    benchmark::DoNotOptimize(ms.load());
+}
+BENCHMARK(BM_CoreFrameTickThreads)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,15 +3,17 @@
 // for work that must leave the frame loop (the radar's scoring, the guns' millisecond clocks).
 //
 // Clock contract:
-//  - Created while an Engine on the virtual clock exists (headless runs, tests), the thread
-//    ticks only as frames advance that clock: at the start of each frame the engine hands the
-//    new time to every such thread and waits until each has run the ticks that fell due. So
-//    from anywhere in a frame, the ticks due by that frame's time have all run and no other
-//    will run before the next frame: a run is the same on every machine.
-//  - Otherwise (a windowed run, or no Engine) it ticks on the OS's steady clock.
+//  - Created while an Engine on the virtual clock exists (headless runs, tests), it ticks only
+//    as frames advance that clock: at the start of each frame, before the fixed steps, the
+//    ticks that fell due run, in the order the tick threads were made, on the frame's own
+//    thread (no OS thread is started: the frame would only wait for it). From anywhere in a
+//    frame the ticks due by that frame's time have all run and no other will run before the
+//    next frame, so a run is the same on every machine.
+//  - Otherwise (a windowed run, or no Engine) it is an OS thread ticking on the steady clock.
 // The body gets how many periods have passed since its last call (at least 1), so a clock
 // can count them and a slow scorer skips the periods it missed instead of queueing them.
-// The body runs on the thread: it must not touch scene objects or wait on the frame loop.
+// Write the body for a thread of its own: it shares data under a lock, never touches scene
+// objects, never waits on the frame loop, and never destroys its own TickThread.
 // Stop, or destruction, wakes the thread at once; it ends after the body call in progress.
 #include <atomic>
 #include <chrono>
@@ -38,7 +40,7 @@ public:
     void Stop();
     bool Running() const;
     // Periods handed to the body so far.
-    int64_t Periods() const { return periods_.load(); }
+    int64_t Periods() const;
     bool OnVirtualClock() const { return virtual_; }
 
     // Called by the Engine: which clock new threads follow, and each frame's new time on the
@@ -49,15 +51,9 @@ public:
     struct State;  // shared with the clock's registry
 
 private:
-    void Run();
-    void RunVirtual(std::unique_lock<std::mutex>& lock);
-    void RunReal(std::unique_lock<std::mutex>& lock);
-    void Call(std::unique_lock<std::mutex>& lock, int64_t n);
+    void RunReal();
 
-    const std::chrono::milliseconds period_;
-    Body body_;
     bool virtual_ = false;
-    std::atomic<int64_t> periods_{0};
     std::shared_ptr<State> state_;
     std::thread thread_;
 };
