@@ -129,10 +129,25 @@ void CharacterMover::MoveWithCollision(Vec3 d) {
 void CharacterMover::SyncObject() {
     if (!object_ || !object_->getBroadphaseHandle()) return;
     Transform* t = transform();
+    if (t->position() == lastPos_ && t->rotation() == lastRot_) return;
     lastPos_ = t->position();
     lastRot_ = t->rotation();
     object_->setWorldTransform(bt::ToBt(lastPos_ + center, math::Identity()));
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->bullet().updateSingleAabb(object_.get());
+    Wake();
+}
+
+void CharacterMover::Wake() {
+    movedSinceStep_ = true;
+    if (object_) object_->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void CharacterMover::RestIfStill() {
+    // An awake kinematic object wakes every body it touches at each step: a player standing
+    // beside a corpse would keep it simulated.
+    if (!movedSinceStep_ && object_ && object_->getBroadphaseHandle())
+        object_->forceActivationState(ISLAND_SLEEPING);
+    movedSinceStep_ = false;
 }
 
 void CharacterMover::Fall(float dt, Vec3 gravity) {

@@ -38,12 +38,16 @@ private:
     void Fall(float dt, Vec3 gravity);
     void EndFrame(float dt);
     void SyncObject();
+    // The capsule is awake while it moves and rests from a physics step without a move.
+    void Wake();
+    void RestIfStill();
 
     bool grounded_ = false;
     float fallSpeed_ = 0;
     Vec3 velocity_{0, 0, 0};
     Vec3 frameStart_{0, 0, 0};
     bool frameStartSet_ = false;
+    bool movedSinceStep_ = false;
     std::unique_ptr<btCollisionShape> sweepShape_;
 };
 

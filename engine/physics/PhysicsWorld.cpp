@@ -133,6 +133,7 @@ void PhysicsWorld::SyncFromTransforms() {
         else
             c->object_->setWorldTransform(ToBt(p + r * (AbsScale(t) * c->center), r));
         world_->updateSingleAabb(c->object_.get());
+        if (c->IsMover()) static_cast<CharacterMover*>(c)->Wake();
     }
     NewPosePass();
     for (Rigidbody* rb : bodies_) {
@@ -255,6 +256,8 @@ void PhysicsWorld::FixedStep(float dt) {
     CheckJointBreaks();
     for (size_t i = 0; i < movers_.size(); ++i)
         movers_[i]->Fall(dt, gravity_);
+    for (CharacterMover* m : movers_)
+        m->RestIfStill();
     contacts_->Process(*dispatcher_);
 }
 

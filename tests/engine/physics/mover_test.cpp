@@ -120,5 +120,19 @@ TEST_F(Mover, PushesDynamicBodiesButIsNotPushed) {
     EXPECT_EQ(hit.collider.get(), m) << "queries see the capsule";
 }
 
+// Standing still beside a body, the capsule lets it sleep; moving against it, wakes it.
+TEST_F(Mover, AStillMoverLetsTheBodyBesideItSleep) {
+    Ground();
+    CharacterMover* m = Rig(Vec3(0, 0, 0));
+    Rigidbody* crate = Body(Box("crate", Vec3(0.56f, 0.26f, 0), Vec3(0.5f, 0.5f, 0.5f)));
+    engine.RunSeconds(0.5);
+    ASSERT_TRUE(m->isGrounded());
+    ASSERT_TRUE(engine.RunUntil([&] { return crate->IsSleeping(); }, 60 * 5)) << "asleep within 5 s";
+    Steps(100);
+    EXPECT_TRUE(crate->IsSleeping()) << "and it stays asleep";
+    Walk(m, Vec3(0.02f, 0, 0), 5);
+    EXPECT_FALSE(crate->IsSleeping()) << "woken by the capsule moving against it";
+}
+
 }  // namespace
 }  // namespace us::test
