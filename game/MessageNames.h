@@ -19,7 +19,8 @@ namespace us::msg {
 
 // Sender: a grenade or air-strike bomblet, to the root object of every collider in its
 // blast (several times to a zombie with several colliders in it); optional.
-// Receivers: ZombieManager (a hit of weapon type 99), AttackHandler (the rig's blast hit).
+// Receivers: ZombieManager (a hit of weapon type 99), AttackHandler (the rig's blast hit,
+// counted once in the rig's life).
 // Argument: Vec3, the blast centre. Timing: when the charge explodes (its fuse routine, or
 // its first contact for a bomblet).
 inline constexpr const char* kGrenadeExplosion = "GrenadeExplosion";
@@ -35,6 +36,14 @@ inline constexpr const char* kMsgAmmoPicked = "MSG_AmmoPicked";
 // index, and a message carries one), by the pickup and by the bot's random weapon at
 // start; the name is listed so logs and any by-name use agree.
 inline constexpr const char* kMsgWeaponPicked = "MSG_WeaponPicked";
+
+// ---- player ----
+
+// Sender: a pickup (LutPickup) to the AttackHandler on its rig's root, receiver optional.
+// Receiver: AttackHandler, adding to health (kLutMedical) or armour (kLutArmor).
+// Argument: float, the loot's amount. Timing: in the pickup's trigger callback.
+inline constexpr const char* kLutMedical = "LutMedical";
+inline constexpr const char* kLutArmor = "LutArmor";
 
 // ---- zombies ----
 

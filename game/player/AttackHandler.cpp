@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/BloodOverlay.h"
 #include "engine/render/Camera.h"
+#include "game/MessageNames.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/PlayerMovement.h"
@@ -82,9 +83,9 @@ int AttackHandler::BloodIndex(int weaponType) {
 }
 
 void AttackHandler::Messages(MessageTable& m) {
-    m.On("GrenadeExplosion", &AttackHandler::GrenadeExplosion);
-    m.On("LutMedical", &AttackHandler::LutMedical);
-    m.On("LutArmor", &AttackHandler::LutArmor);
+    m.On(msg::kGrenadeExplosion, &AttackHandler::GrenadeExplosion);
+    m.On(msg::kLutMedical, &AttackHandler::LutMedical);
+    m.On(msg::kLutArmor, &AttackHandler::LutArmor);
 }
 
 bool AttackHandler::AI() const {
