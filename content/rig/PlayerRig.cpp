@@ -45,14 +45,15 @@ struct PanelSpec {
     const char* title;
     std::string body;
     std::vector<std::pair<const char*, Action>> buttons;
+    float height = 340;
 };
 
 // A centred, hidden panel with a title, a text and a row of buttons that call the HUD.
 GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& spec,
                       Text** bodyOut = nullptr) {
-    Image* bg =
-        ui::CreateImage(spec.name, canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {620, 340}},
-                        {0.05f, 0.05f, 0.07f, 0.88f});
+    Image* bg = ui::CreateImage(spec.name, canvas,
+                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {620, spec.height}},
+                                {0.05f, 0.05f, 0.07f, 0.95f});
     Transform* panel = bg->transform();
     ui::CreateText("Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 44}}, spec.title, 30,
                    {0.95f, 0.85f, 0.3f, 1});
@@ -84,16 +85,37 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
     auto* hud = canvas->gameObject()->AddComponent<HUDProcessing>();
     Transform* root = canvas->transform();
 
+    // What is always on the screen comes first, so that an open panel is drawn over it.
+    Button* pause = ui::CreateButton("Pause", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {110, 40}}, "Pause");
+    Ref<HUDProcessing> target(hud);
+    pause->onClick.AddListener([target] {
+        if (target) target->Paused();
+    });
+    // The screen-centre crosshair of third person; the side view moves it to the pointer.
+    Image* cross = ui::CreateImage("PlCrosshair", root, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {640, 360}, {4, 4}},
+                                   {1, 1, 1, 0.9f});
+    ui::CreateImage("Horizontal", cross->transform(),
+                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 2}}, {1, 1, 1, 0.85f});
+    ui::CreateImage("Vertical", cross->transform(),
+                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2, 22}}, {1, 1, 1, 0.85f});
+    for (Image* part : cross->gameObject()->GetComponentsInChildren<Image>())
+        part->raycastTarget = false;  // a mark, never in the way of a tap on a panel
+    pm.pl_crosshair = cross->gameObject();
     Text* objective = nullptr;
     hud->startMenu = MakePanel(
         root, hud, {"startMenu", "Objective", "", {{"Begin", &HUDProcessing::CloseObjectives}}}, &objective);
     hud->missionObjectives = objective;
     Text* help = nullptr;
-    hud->helpMenu =
-        MakePanel(root, hud, {"helpMenu", "How to play", "", {{"Close", &HUDProcessing::CloseHelp}}}, &help);
     // One row a line, keys right-aligned against their actions, so the list reads as a table
-    // however it grows.
-    const float rowHeight = 21;
+    // however it grows; the panel grows with it.
+    const float rowHeight = 20;
+    hud->helpMenu = MakePanel(root, hud,
+                              {"helpMenu",
+                               "How to play",
+                               "",
+                               {{"Close", &HUDProcessing::CloseHelp}},
+                               170 + rowHeight * float(HelpLines().size())},
+                              &help);
     float y = rowHeight * float(HelpLines().size() - 1) / 2;
     for (const HelpLine& line : HelpLines()) {
         ui::CreateText("Keys", help->transform(),
@@ -124,21 +146,6 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
                    "You died",
                    "",
                    {{"Replay", &HUDProcessing::Replay}, {"Main menu", &HUDProcessing::ExitToMainMenu}}});
-    Button* pause = ui::CreateButton("Pause", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {110, 40}}, "Pause");
-    Ref<HUDProcessing> target(hud);
-    pause->onClick.AddListener([target] {
-        if (target) target->Paused();
-    });
-    // The screen-centre crosshair of third person; the side view moves it to the pointer.
-    Image* cross = ui::CreateImage("PlCrosshair", root, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {640, 360}, {4, 4}},
-                                   {1, 1, 1, 0.9f});
-    ui::CreateImage("Horizontal", cross->transform(),
-                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 2}}, {1, 1, 1, 0.85f});
-    ui::CreateImage("Vertical", cross->transform(),
-                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2, 22}}, {1, 1, 1, 0.85f});
-    for (Image* part : cross->gameObject()->GetComponentsInChildren<Image>())
-        part->raycastTarget = false;  // a mark, never in the way of a tap on a panel
-    pm.pl_crosshair = cross->gameObject();
     hud->winSounds = WinSounds();
     hud->failSounds = FailSounds();
     canvas->gameObject()->AddComponent<SaveProblemNotice>();
