@@ -20,6 +20,27 @@ TEST(FrameOrder, HooksRunInTheirPhasesOverSeveralFrames) {
                                 "LateUpdate@2", "FixedUpdate@3", "Update@3", "LateUpdate@3"}));
 }
 
+TEST(FrameOrder, EachHookRunsComponentsInTheOrderTheyWereEnabled) {
+    Journal j;
+    Engine engine;
+    Recorder* a = MakeRecorder(j, "a");
+    MakeRecorder(j, "b");
+    MakeRecorder(j, "c");
+    engine.Frame();
+    a->SetEnabled(false);
+    a->SetEnabled(true);  // enabled again: now the last
+    engine.RunFrames(2);  // the second frame also holds a fixed step
+    auto order = [&](const std::string& hook) {
+        std::string out;
+        for (auto& l : j.lines)
+            if (l.find("." + hook + "@3") != std::string::npos) out += l.substr(0, 1);
+        return out;
+    };
+    EXPECT_EQ(order("Update"), "bca");
+    EXPECT_EQ(order("LateUpdate"), "bca");
+    EXPECT_EQ(order("FixedUpdate"), "bca");
+}
+
 TEST(FrameOrder, DesignerValuesAreSetBeforeAwake) {
     Journal j;
     Engine engine;
