@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
+#include "game/MessageNames.h"
 #include "game/level/GameEvents.h"
 #include "tests/game/level/LevelFixture.h"
 
@@ -40,7 +41,7 @@ Names States() {
 }
 
 void SendFocus(HUDProcessing& hud, bool focused) {
-    hud.transform()->root()->gameObject()->BroadcastMessage("OnApplicationFocus", focused,
+    hud.transform()->root()->gameObject()->BroadcastMessage(msg::kOnApplicationFocus, focused,
                                                             SendMessageOptions::DontRequireReceiver);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
 #include "game/menus/LevelStart.h"
 #include "tests/game/GameFixture.h"
@@ -107,7 +108,8 @@ TEST_F(MenuScene, TheMenuIsSilentWhileTheWindowIsAway) {
     auto tell = [](bool focused) {
         for (GameObject* go : Engine::Get().AllObjects())
             if (!go->transform()->parent() && go->activeInHierarchy())
-                go->BroadcastMessage("OnApplicationFocus", focused, SendMessageOptions::DontRequireReceiver);
+                go->BroadcastMessage(msg::kOnApplicationFocus, focused,
+                                     SendMessageOptions::DontRequireReceiver);
     };
     tell(false);
     EXPECT_FLOAT_EQ(AudioListener::volume, 0);
