@@ -112,10 +112,11 @@ int RunPresentation(const Options& o) {
         std::nth_element(d.begin(), d.begin() + long(d.size() / 2), d.end());
         medianDraws = d[d.size() / 2];
     }
-    nlohmann::ordered_json summary;
-    summary["scene"] = o.demo.empty() ? SceneManager::GetActiveScene().name() : o.demo;
-    summary["seed"] = RunSeed(o);
-    summary["frames"] = int(times.size());
+    // The headless run's summary, then how the window drew it.
+    RunFacts facts{o.levelMap, o.levelZone, RunSeed(o), int(times.size())};
+    nlohmann::ordered_json summary =
+        o.levelMap.empty() || !o.demo.empty() ? SceneSummary(facts) : LevelSummary(facts);
+    if (!o.demo.empty()) summary["scene"] = o.demo;
     summary["width"] = Screen::width;
     summary["height"] = Screen::height;
     summary["medianFrameMs"] = Rounded(median);
