@@ -189,6 +189,11 @@ const std::vector<Flag>& Flags() {
     return flags;
 }
 
+// The program's version and the data version the main menu shows in its corner.
+std::string VersionText() {
+    return Application::version + " (data v" + std::to_string(SavedState::kGameVersion) + ")";
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -242,9 +247,7 @@ int Main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        // The data version is the one the main menu shows in its corner.
-        std::cout << "undead-sweep " << Application::version << " (data v" << SavedState::kGameVersion
-                  << ")\n";
+        std::cout << "undead-sweep " << VersionText() << "\n";
         return 0;
     }
     auto paths = platform::ResolvePaths(o.dataDir);
@@ -254,8 +257,7 @@ int Main(int argc, char** argv) {
     InputSystem::configFolder = paths.config;
     if (o.verbose) Log::SetLevel(LogLevel::Debug);
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
-    Log::Started(Application::version + " (data v" + std::to_string(SavedState::kGameVersion) + ")", RunSeed(o),
-                 paths.data);
+    Log::Started(VersionText(), RunSeed(o), paths.data);
     OpenServices(paths.data, !o.signInFails);
     struct Closer {
         ~Closer() { CloseServices(); }
