@@ -6,6 +6,7 @@
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -32,6 +33,7 @@ void BuildMenu() {
     GameObject::Create("PlayGames")->AddComponent<PlayGamesController>();
 
     Canvas* canvas = ui::CreateCanvas("MenuCanvas");
+    canvas->gameObject()->AddComponent<CanvasScaler>();
     Transform* root = canvas->transform();
     ui::CreateImage("Background", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                     {0.08f, 0.07f, 0.06f, 1});

@@ -2,6 +2,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -12,6 +13,7 @@ void ShowSocialPanel(const std::string& title, const std::vector<std::pair<std::
     if (GameObject* old = GameObject::Find("SocialPanel")) Destroy(old);
     BuildScope scope;
     Canvas* canvas = ui::CreateCanvas("SocialPanel", RenderMode::ScreenSpaceOverlay, 100);
+    canvas->gameObject()->AddComponent<CanvasScaler>();
     float height = 120 + 30 * float(rows.size());
     Image* bg = ui::CreateImage("Panel", canvas->transform(),
                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, height}},

@@ -23,6 +23,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessProfile.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -81,6 +82,7 @@ constexpr const char* kBloodTemplate = "PlayerBlood";
 
 void BuildHud(GameObject& rig, PlayerMovement& pm) {
     Canvas* canvas = ui::CreateCanvas("HUD");
+    canvas->gameObject()->AddComponent<CanvasScaler>();
     canvas->transform()->SetParent(rig.transform(), false);
     auto* hud = canvas->gameObject()->AddComponent<HUDProcessing>();
     Transform* root = canvas->transform();

@@ -110,4 +110,20 @@ private:
     std::string why_;
 };
 
+// The environment the game runs in under `display`, with every folder it writes inside `dir`.
+inline std::vector<std::string> GameEnvironment(const std::string& display,
+                                                const std::filesystem::path& dir) {
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    // The GL driver keeps allocations past exit; the game's own leaks are the unit tests'
+    // business.
+    return {"DISPLAY=" + display,
+            "SDL_VIDEODRIVER=x11",
+            "LIBGL_ALWAYS_SOFTWARE=1",
+            "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "detect_leaks=0",
+            "HOME=" + dir.string(),
+            "XDG_CONFIG_HOME=" + (dir / "config").string(),
+            "XDG_DATA_HOME=" + (dir / "data").string(),
+            "XDG_STATE_HOME=" + (dir / "state").string()};
+}
+
 }  // namespace us::test

@@ -68,17 +68,7 @@ protected:
         VirtualDisplay x(1280, 720);
         if (x.display().empty()) GTEST_SKIP() << x.why() << "; the window test needs a virtual display";
         fs::path shot = dir / "demo.png";
-        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-        // The GL driver keeps allocations past exit; the game's own leaks are the unit
-        // tests' business.
-        std::vector<std::string> env = {"DISPLAY=" + x.display(),
-                                        "SDL_VIDEODRIVER=x11",
-                                        "LIBGL_ALWAYS_SOFTWARE=1",
-                                        "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "detect_leaks=0",
-                                        "HOME=" + dir.string(),
-                                        "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                        "XDG_DATA_HOME=" + (dir / "data").string(),
-                                        "XDG_STATE_HOME=" + (dir / "state").string()};
+        std::vector<std::string> env = GameEnvironment(x.display(), dir);
         pid_t game = Spawn({US_GAME_EXE, "--data-dir", (dir / "data").string(), "--demo", "render",
                             "--screenshot", shot.string(), "--frames", "30"},
                            env);
