@@ -97,6 +97,19 @@ GameObject* BuildZone(const MapDesc& map, int index, Transform* zonesRoot) {
         go->AddComponent<ZSpawner>()->spawnLimit = zone.spawnLimits[i];
     }
 
+    const Color deck{0.42f, 0.4f, 0.38f, 1};
+    for (size_t i = 0; i < zone.decks.size(); ++i) {
+        // A 1.2 m platform: steps of 0.3 m up (the rig climbs them), a sheer edge down.
+        Vec3 c = zone.decks[i];
+        std::string name = "Deck" + std::to_string(i);
+        Block(name, c + Vec3(0, 0.6f, 0), {4, 1.2f, 4}, deck, root->transform());
+        for (int s = 0; s < 3; ++s) {
+            float h = 0.3f * float(s + 1);
+            Block(name + "Step" + std::to_string(s), c + Vec3(-2 - 0.3f - 0.6f * float(2 - s), h / 2, 0),
+                  {0.6f, h, 4}, deck, root->transform());
+        }
+    }
+
     GameObject* spawn = GameObject::Create("PlayerSpawn", root->transform());
     spawn->AddComponent<PlayerSpawn>()->fwdVector = {0, 0, 1};
     for (size_t i = 0; i < zone.spawnPoints.size(); ++i) {
@@ -104,8 +117,7 @@ GameObject* BuildZone(const MapDesc& map, int index, Transform* zonesRoot) {
         point->transform()->SetPosition(zone.spawnPoints[i]);
         Vec3 look = zone.spawnersAt - zone.spawnPoints[i];
         look.y = 0;
-        if (glm::length(look) > 0.01f)
-            point->transform()->SetRotation(glm::quatLookAt(glm::normalize(look), Vec3(0, 1, 0)));
+        if (glm::length(look) > 0.01f) point->transform()->SetRotation(math::LookRotation(look));
         // A marker for the designer; the spawn hides it.
         auto* mr = point->AddComponent<MeshRenderer>();
         mr->mesh = Mesh::Cylinder(0.5f, 0.05f, 12);

@@ -13,6 +13,8 @@ struct ZoneDesc {
     std::vector<int> spawnLimits;   // one spawner each
     std::vector<Vec3> spawnPoints;  // where the player may start
     Vec3 spawnersAt{0, 0, 20};      // centre of the zone's spawners
+    // Raised decks, each with steps up on its west side and a ledge to drop from on its east.
+    std::vector<Vec3> decks;
 };
 
 struct MapDesc {
