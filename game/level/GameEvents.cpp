@@ -1,6 +1,8 @@
 #include "game/level/GameEvents.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Time.h"
 
@@ -10,8 +12,11 @@ namespace {
 struct State {
     std::vector<GameEvent> events;
     GameEvents::Sink sink;
-    double levelStart = 0;
+    std::optional<double> levelStart;  // unset until the level starts
 };
+// A long windowed session emits without end; only the newest events stay in memory (the
+// --events file keeps them all).
+constexpr size_t kKept = 8192;
 State& S() {
     static State s;
     return s;
@@ -33,9 +38,12 @@ void GameEvents::Emit(const std::string& type, Fields fields) {
     State& s = S();
     GameEvent e;
     e.frame = Time::frameCount();
-    e.t = Time::time() - s.levelStart;
+    // Events before the level's start (the menu, the first input) count as its moment 0, so
+    // that t never runs backwards in a log.
+    e.t = s.levelStart ? std::max(0.0, Time::time() - *s.levelStart) : 0.0;
     e.type = type;
     if (fields.is_object()) e.fields = std::move(fields);
+    if (s.events.size() >= kKept) s.events.erase(s.events.begin(), s.events.begin() + kKept / 2);
     s.events.push_back(std::move(e));
     if (s.sink) s.sink(s.events.back());
 }
@@ -60,7 +68,7 @@ void GameEvents::Reset() {
     State& s = S();
     s.events.clear();
     s.sink = nullptr;
-    s.levelStart = 0;
+    s.levelStart.reset();
 }
 
 }  // namespace us

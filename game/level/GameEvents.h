@@ -30,6 +30,8 @@ public:
     // Starts the level's clock (t = 0 now) and emits "level_start".
     static void LevelStarted(const std::string& map, int zone);
 
+    // The newest events of the run, oldest first (a long session keeps only the last few
+    // thousand; the sink sees every one).
     static const std::vector<GameEvent>& All();
     static std::vector<GameEvent> OfType(const std::string& type);
     // Null stops writing; the recorded list is kept either way.
