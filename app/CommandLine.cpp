@@ -14,6 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/window/Screenshot.h"
 #include "game/data/SavedState.h"
+#include "game/player/ZPlayerInput.h"
 #include "platform/paths/Paths.h"
 
 namespace us::app {
@@ -179,6 +180,7 @@ const std::vector<Flag>& Flags() {
          "write the visible UI to FILE as JSON after the last frame",
          FileFlag(&Options::dumpUiFile, "--dump-ui")},
         {{"--verbose"}, "", "write debug lines to the log", Switch(&Options::verbose)},
+        {{"--touch"}, "", "show the touch controls (the left button is a finger)", Switch(&Options::touch)},
         {{"--games-signed-out"},
          "",
          "the achievements and leaderboard service refuses to sign in",
@@ -256,6 +258,7 @@ int Main(int argc, char** argv) {
     Screenshot::folder = paths.pictures;
     InputSystem::configFolder = paths.config;
     if (o.verbose) Log::SetLevel(LogLevel::Debug);
+    if (o.touch) ZPlayerInput::touchControlsAsked = true;
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
     Log::Started(VersionText(), RunSeed(o), paths.data);
     OpenServices(paths.data, !o.signInFails);

@@ -27,6 +27,8 @@ struct Options {
     // The desktop games platform refuses every sign-in (to try the game signed out).
     bool signInFails = false;
     bool verbose = false;
+    // Show the on-screen touch controls even without a touch screen.
+    bool touch = false;
     // Scripted runs: replay this input recording, record the input to this file, write the
     // game events as JSON lines, and write the visible UI as JSON after the last frame.
     std::string inputFile;

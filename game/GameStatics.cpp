@@ -30,6 +30,7 @@ void ResetGameStatics() {
     GunShootingBase::forbidShoot = false;
     AttackHandler::undead = false;
     ZPlayerInput::dpiWarned = false;
+    ZPlayerInput::touchControlsAsked = false;
     ZSpawner::ResetStatics();
 }
 

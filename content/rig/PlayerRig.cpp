@@ -10,6 +10,7 @@
 #include "content/rig/PlayerAnimations.h"
 #include "content/rig/PlayerBody.h"
 #include "content/rig/Sounds.h"
+#include "content/rig/TouchControls.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -230,6 +231,8 @@ void BuildRig(GameObject& rig) {
     pm->lm = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
 
     BuildHud(rig, *pm);
+    if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true))
+        BuildTouchControls(hudObj->transform(), *input);
 }
 
 // A hand grenade until the weapons bring theirs: a small heavy ball that is cleared away.

@@ -11,6 +11,7 @@
 #include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
 #include "game/level/MusicPlayer.h"
+#include "game/player/ZPlayerInput.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/PlayGamesController.h"
@@ -75,7 +76,8 @@ bool HUDProcessing::Shown(const Ref<GameObject>& panel) const {
 }
 
 void HUDProcessing::ApplyCursor() const {
-    const bool free = !panels_.Empty();
+    // With the touch controls on screen the pointer is a finger, never captured.
+    const bool free = !panels_.Empty() || ZPlayerInput::TouchControlsShown();
     Cursor::lockState = free ? CursorLockMode::None : CursorLockMode::Locked;
     Cursor::visible = free;
 }

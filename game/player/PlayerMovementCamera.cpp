@@ -40,7 +40,7 @@ void PlayerMovement::SwitchCamera() {
     // aims in side view, where it is free.
     if (!(zInput && zInput->isTouch)) {
         bool panel = hud && !hud->panels().Empty();
-        bool capture = camType == CamType::tps && !panel;
+        bool capture = camType == CamType::tps && !panel && !ZPlayerInput::TouchControlsShown();
         Cursor::lockState = capture ? CursorLockMode::Locked : CursorLockMode::None;
         Cursor::visible = !capture;
     }

@@ -34,6 +34,12 @@ float Step(float pixels, float dpi) {
 }  // namespace
 
 bool ZPlayerInput::dpiWarned = false;
+bool ZPlayerInput::touchControlsAsked = false;
+
+bool ZPlayerInput::TouchControlsShown() {
+    return touchControlsAsked || Application::platform == RuntimePlatform::Android ||
+           Application::platform == RuntimePlatform::IPhonePlayer;
+}
 
 float ZPlayerInput::ScreenDpi(float resolGain, float dpi) {
     float d = resolGain * dpi;
@@ -60,6 +66,8 @@ void ZPlayerInput::Awake() {
 }
 
 void ZPlayerInput::Start() {
+    // Desktop play of the touch controls: the left button is the finger.
+    if (isLocal && !isAI && touchControlsAsked) Input::mouseAsTouch = true;
     Rest(leftTP_thumb);
     Rest(rightTP_thumb);
     if (leftTP_back) leftTP_defpos = leftTP_back->transform()->position();
@@ -93,7 +101,9 @@ bool& ZPlayerInput::Held(std::string_view name) {
 
 float ZPlayerInput::GetAxis(std::string_view name) {
     float v = Axis(name);
-    if (Merged())
+    // A mouse that plays a finger does not also look.
+    bool fingerMouse = Input::mouseAsTouch && (name == "Mouse X" || name == "Mouse Y");
+    if (Merged() && !fingerMouse)
         if (InputSystem* in = InputSystem::Current()) v += in->Axis(name, false).value_or(0.0f);
     return v;
 }

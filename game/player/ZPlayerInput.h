@@ -79,6 +79,9 @@ public:
     // falls back to kDefaultDpi, logged once per process.
     static float ScreenDpi(float resolGain, float dpi);
     static bool dpiWarned;
+    // The on-screen controls show on a phone, or when asked for (desktop play).
+    static bool touchControlsAsked;
+    static bool TouchControlsShown();
 
 private:
     bool Merged() const { return isLocal && !isAI && !isTouch; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/Outline.h"
 #include "game/player/SprintUIBtn.h"
@@ -247,6 +248,31 @@ TEST(PlayerInput, KeysAndButtonsDriveTheActions) {
         c.press(f.script());
         f.Seconds(1.5);
         EXPECT_EQ(PlayerFixture::Events(c.event), before + 1) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace us::test
+
+namespace us::test {
+namespace {
+
+TEST(TouchControls, ShowOnDesktopOnlyWhenAskedForAndThenTheMouseIsAFinger) {
+    for (bool asked : {false, true}) {
+        PlayerFixture f(false);
+        ZPlayerInput::touchControlsAsked = asked;
+        f.Spawn({0, 0, 0});
+        Transform* controls = f.rig->transform()->FindDeep("MobileControls");
+        ASSERT_NE(controls, nullptr);
+        EXPECT_EQ(controls->gameObject()->activeSelf(), asked);
+        EXPECT_EQ(Input::mouseAsTouch, asked);
+        if (!asked) continue;
+        EXPECT_NE(Cursor::lockState, CursorLockMode::Locked) << "a finger is never captured";
+        // The left button drags the stick up past the run step.
+        f.script().MoveMouse({200, 200}).PressMouse(0).After(2).MoveMouse({200, 200 + 0.6f * 96});
+        f.Seconds(1.5);
+        EXPECT_GT(f.Feet().z, 2) << "the rig runs";
+        EXPECT_EQ(f.pm->rotationY, 0) << "and the dragging mouse does not look";
     }
 }
 
