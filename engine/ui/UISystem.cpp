@@ -138,9 +138,11 @@ void UISystem::Collect(Transform* t, Tree& tree) {
     for (auto& c : go->components()) {
         if (!c || c->DestroyRequested()) continue;
         Component* p = c.get();
+        // Only enabled components are kept: disabling one raises the structure version, so a
+        // kept pointer cannot outlive its component unseen.
+        if (!p->enabled()) continue;
         if (!rect) rect = dynamic_cast<RectTransform*>(p);
         if (!outline) outline = dynamic_cast<Outline*>(p);
-        if (!p->enabled()) continue;
         if (auto* g = dynamic_cast<Graphic*>(p)) tree.graphics.push_back({g, nullptr});
         if (auto* s = dynamic_cast<Selectable*>(p)) {
             tree.selectables.push_back(s);
@@ -163,8 +165,9 @@ void UISystem::EnsureTrees() {
             Tree t;
             t.canvas = c;
             t.root = c->GetComponent<RectTransform>();
-            if (!t.root) continue;
+            if (!t.root || !t.root->enabled()) continue;
             t.scaler = c->GetComponent<CanvasScaler>();
+            if (t.scaler && !t.scaler->enabled()) t.scaler = nullptr;
             t.parent = c->transform()->parent();
             Collect(c->transform(), t);
             trees_.push_back(std::move(t));

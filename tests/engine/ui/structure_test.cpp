@@ -2,6 +2,7 @@
 // tree, of a component or of a rectangle must still reach what is hit and drawn.
 #include <functional>
 
+#include "engine/ui/Outline.h"
 #include "tests/engine/ui/UIFixture.h"
 
 namespace us::test {
@@ -14,6 +15,7 @@ struct Scene {
     Image* flag;          // under right, through a stretched holder, in its top left corner
     Image* hidden;        // over both panels, inactive
     RectTransform* bare;  // 250..350 x 0..100, no graphic
+    UISystem* ui;
 };
 
 struct ChangeCase {
@@ -55,6 +57,17 @@ TEST_F(UITest, EveryChangeReachesWhatIsHitAndDrawn) {
                         false,
                         {20, 20},
                         "Hidden"},
+             ChangeCase{"an outline switched off, then destroyed unseen",
+                        [](Scene& s) {
+                            auto* o = s.chip->gameObject()->AddComponent<Outline>();
+                            s.ui->LayoutAll();
+                            o->SetEnabled(false);
+                            s.ui->LayoutAll();
+                            Destroy(o);
+                        },
+                        true,
+                        {20, 20},
+                        "Chip"},
              ChangeCase{"a graphic added to a bare rectangle",
                         [](Scene& s) { s.bare->gameObject()->AddComponent<Image>(); },
                         true,
@@ -62,6 +75,7 @@ TEST_F(UITest, EveryChangeReachesWhatIsHitAndDrawn) {
                         "Bare"},
          }) {
         Scene s;
+        s.ui = &ui;
         s.left = ui::CreateImage("Left", canvas->transform(), Box(0, 0, 200, 200));
         s.right = ui::CreateImage("Right", canvas->transform(), Box(400, 0, 200, 200));
         s.chip = ui::CreateImage("Chip", s.left->transform(), Box(10, 10, 50, 50));
