@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/rig/HelpLines.h"
+#include "content/rig/HudDisplay.h"
 #include "content/rig/PlayerAnimations.h"
 #include "content/rig/PlayerBody.h"
 #include "content/rig/Sounds.h"
@@ -85,8 +86,10 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
     Canvas* canvas = ui::CreateCanvas("HUD");
     canvas->gameObject()->AddComponent<CanvasScaler>();
     canvas->transform()->SetParent(rig.transform(), false);
+    canvas->gameObject()->AddComponent<CanvasScaler>();
     auto* hud = canvas->gameObject()->AddComponent<HUDProcessing>();
     Transform* root = canvas->transform();
+    BuildHudDisplay(root, *hud);
 
     // What is always on the screen comes first, so that an open panel is drawn over it.
     Button* pause = ui::CreateButton("Pause", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {110, 40}}, "Pause");

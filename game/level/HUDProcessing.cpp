@@ -120,6 +120,7 @@ void HUDProcessing::Start() {
         canvas->worldCamera = Camera::main();
     }
     mainCam = Camera::main();
+    if (!pi) pi = transform()->root()->gameObject()->GetComponent<ZPlayerInput>();
     if (GameObject* center = GameObject::FindWithTag("LocationCenter")) {
         targetPosition = center->transform()->position();
         targetPosition.y = 0;
@@ -158,7 +159,7 @@ void HUDProcessing::Start() {
 }
 
 void HUDProcessing::Update() {
-    i_frags = i_frags_zombies + i_frags_players;
+    Display();
     KeyboardShortcuts();
     EndChecks();
     NoteState();

@@ -17,8 +17,10 @@ class AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 class AudioSource;
 class Camera;
+class Image;
 class Text;
 class PlayerSpawn;
+class ZPlayerInput;
 
 class HUDProcessing : public Component {
 public:
@@ -28,6 +30,13 @@ public:
     Ref<GameObject> startMenu, helpMenu, settingsMenu, pauseMenu, finishMenu, failMenu;
     Ref<Text> missionObjectives;
     Ref<GameObject> proximityAlarm, deadzoneAlarm;
+    // The display: texts and bars filled from the pushed values below each frame.
+    Ref<Text> health, armor, cartridges, ammo, frags, fragsLeft, grenades, fireRate;
+    Ref<Image> healthSld, armorSld;
+    Ref<GameObject> decor1, decor2;
+    Ref<GameObject> compassScale, compassMarker, compassBack1, compassBack2;
+    Ref<GameObject> emptyEffect;                      // the out-of-ammunition warning
+    Vec3 nordVector{0, 0, 1};                         // the compass's north
     std::vector<AudioClipPtr> winSounds, failSounds;  // two or more each
     AudioClipPtr deadzoneSound;
 
@@ -39,7 +48,11 @@ public:
     float f_armor = 0;
     int i_currentAmmo = 0;
     int i_currentCartridges = 0;
+    int i_ammoInCartridge = 0;
     int i_currentGrenades = 0;  // grenades left, written by the player
+    Ref<ZPlayerInput> pi;
+    float angle1 = 0;
+    Vec2 size{0, 0};  // the last bar size
     Ref<AudioSource> audio;
     Ref<Camera> mainCam;
     Vec3 targetPosition{};
@@ -73,12 +86,17 @@ public:
     // The restricted-area alarm: shown with the seconds left, or hidden (and its sound
     // stopped) when `state` is false.
     void SetDeadzoneAlarm(bool state, int secondsToDie);
+    void SetProximityAlarm(bool state);
     // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.
     static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
     // Which of the panels are open and which one is on screen.
     const PanelStack& panels() const { return panels_; }
 
 private:
+    // The HUD's own frame: the pushed values drawn, the compass turned, the alarms noted.
+    void Display();
+    void Compass();
+    void NoteAlarms();
     void KeyboardShortcuts();
     void EndChecks();
     void TogglePause();
@@ -97,6 +115,8 @@ private:
 
     PanelStack panels_;
     std::string state_;
+    // Alarm visibility as last reported, so "hud_alarm" marks only the changes.
+    bool proximityShown_ = false, deadzoneShown_ = false;
 };
 
 }  // namespace us

@@ -1,0 +1,134 @@
+#include "content/rig/HudDisplay.h"
+
+#include "engine/core/Core.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
+#include "game/level/HUDProcessing.h"
+
+namespace us::content {
+
+namespace {
+
+using ui::Placement;
+
+constexpr Color kLabel{0.75f, 0.78f, 0.8f, 1};
+constexpr Color kValue{1, 1, 1, 1};
+constexpr Color kTrack{0, 0, 0, 0.55f};
+
+// Readable over any scene: every HUD text gets a dark border.
+Text* Label(const char* name, Transform* parent, const Placement& at, const char* text, int size, Color c,
+            TextAnchor align) {
+    Text* t = ui::CreateText(name, parent, at, text, size, c, align);
+    t->wrap = false;
+    t->gameObject()->AddComponent<Outline>()->effectColor = {0, 0, 0, 0.8f};
+    return t;
+}
+
+Image* Mark(const char* name, Transform* parent, const Placement& at, Color c) {
+    Image* i = ui::CreateImage(name, parent, at, c);
+    i->raycastTarget = false;
+    return i;
+}
+
+// A labelled bar: the track at full width, the bar over it growing from the left.
+void Bar(Transform* parent, float y, const char* label, Color c, Ref<Image>& bar, Ref<Text>& value) {
+    Label("Label", parent, {{0, 1}, {0, 1}, {0, 1}, {0, y}, {90, 20}}, label, 16, kLabel,
+          TextAnchor::MiddleLeft);
+    Mark("Track", parent, {{0, 1}, {0, 1}, {0, 0.5f}, {90, y - 10}, {380, 14}}, kTrack);
+    bar = Mark(label, parent, {{0, 1}, {0, 1}, {0, 0.5f}, {90, y - 10}, {380, 14}}, c);
+    value = Label("Value", parent, {{0, 1}, {0, 1}, {0, 1}, {480, y}, {60, 20}}, "", 18, kValue,
+                  TextAnchor::MiddleLeft);
+}
+
+void Gauges(Transform* root, HUDProcessing& hud) {
+    RectTransform* g = ui::CreateRect("Gauges", root, {{0, 1}, {0, 1}, {0, 1}, {20, -16}, {540, 56}});
+    Bar(g->transform(), 0, "HEALTH", {0.85f, 0.15f, 0.12f, 1}, hud.healthSld, hud.health);
+    Bar(g->transform(), -28, "ARMOUR", {0.25f, 0.55f, 0.95f, 1}, hud.armorSld, hud.armor);
+}
+
+void Ammunition(Transform* root, HUDProcessing& hud) {
+    RectTransform* g = ui::CreateRect("Ammunition", root, {{1, 0}, {1, 0}, {1, 0}, {-24, 20}, {340, 110}});
+    Transform* t = g->transform();
+    hud.cartridges = Label("cartridges", t, {{1, 0}, {1, 0}, {1, 0}, {-40, 30}, {140, 56}}, "0", 48, kValue,
+                           TextAnchor::LowerRight);
+    hud.fireRate = Label("fireRate", t, {{1, 0}, {1, 0}, {1, 0}, {0, 38}, {30, 56}}, "_", 18,
+                         {0.95f, 0.8f, 0.3f, 1}, TextAnchor::LowerCenter);
+    Label("AmmoLabel", t, {{1, 0}, {1, 0}, {1, 0}, {-100, 0}, {66, 26}}, "TOTAL", 16, kLabel,
+          TextAnchor::MiddleRight);
+    hud.ammo = Label("ammo", t, {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {90, 26}}, "000", 22, kValue,
+                     TextAnchor::MiddleRight);
+    Label("GrenadeLabel", t, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 26}}, "GRENADES", 16, kLabel,
+          TextAnchor::MiddleLeft);
+    hud.grenades = Label("grenades", t, {{0, 0}, {0, 0}, {0, 0}, {102, 0}, {40, 26}}, "0", 22, kValue,
+                         TextAnchor::MiddleLeft);
+    Text* empty = Label("emptyEffect", root, {{1, 0}, {1, 0}, {1, 0}, {-24, 136}, {300, 30}}, "OUT OF AMMO",
+                        24, {1, 0.25f, 0.2f, 1}, TextAnchor::MiddleRight);
+    empty->gameObject()->SetActive(false);
+    hud.emptyEffect = empty->gameObject();
+}
+
+void Kills(Transform* root, HUDProcessing& hud) {
+    RectTransform* g = ui::CreateRect("Kills", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -66}, {220, 60}});
+    Transform* t = g->transform();
+    Label("KillsLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {120, 28}}, "KILLS", 16, kLabel,
+          TextAnchor::MiddleRight);
+    hud.frags = Label("frags", t, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {90, 28}}, "000", 24, kValue,
+                      TextAnchor::MiddleRight);
+    Label("LeftLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, -30}, {120, 28}}, "LEFT", 16, kLabel,
+          TextAnchor::MiddleRight);
+    hud.fragsLeft = Label("fragsLeft", t, {{1, 1}, {1, 1}, {1, 1}, {0, -30}, {90, 28}}, "0", 24,
+                          {0.95f, 0.8f, 0.3f, 1}, TextAnchor::MiddleRight);
+}
+
+// The compass: two counter-turning backs, a scale of the four points turned to north, and a
+// needle whose image points down at rest, so that a turn of 180 degrees points it ahead.
+void CompassDial(Transform* root, HUDProcessing& hud) {
+    RectTransform* g = ui::CreateRect("Compass", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -12}, {96, 96}});
+    Transform* t = g->transform();
+    const Placement centre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {62, 62}};
+    hud.compassBack1 = Mark("compassBack1", t, centre, {0.1f, 0.12f, 0.14f, 0.55f})->gameObject();
+    hud.compassBack2 = Mark("compassBack2", t, centre, {0.1f, 0.12f, 0.14f, 0.55f})->gameObject();
+    RectTransform* scale =
+        ui::CreateRect("compassScale", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96}});
+    const struct {
+        const char* letter;
+        Vec2 at;
+    } points[] = {{"N", {0, 38}}, {"E", {38, 0}}, {"S", {0, -38}}, {"W", {-38, 0}}};
+    for (const auto& p : points)
+        Label(p.letter, scale->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, p.at, {20, 20}},
+              p.letter, 16, p.letter[0] == 'N' ? Color{1, 0.35f, 0.3f, 1} : kLabel, TextAnchor::MiddleCenter);
+    hud.compassScale = scale->gameObject();
+    RectTransform* needle =
+        ui::CreateRect("compassMarker", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 64}});
+    Mark("Shaft", needle->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 0}, {4, 28}},
+         {0.95f, 0.8f, 0.3f, 1});
+    Mark("Tip", needle->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, -26}, {10, 8}},
+         {0.95f, 0.8f, 0.3f, 1});
+    Mark("Hub", needle->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {8, 8}}, kValue);
+    hud.compassMarker = needle->gameObject();
+}
+
+void Alarms(Transform* root, HUDProcessing& hud) {
+    Text* deadzone =
+        Label("deadzoneAlarm", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {640, 80}},
+              "RESTRICTED AREA!\n10", 32, {1, 0.2f, 0.15f, 1}, TextAnchor::MiddleCenter);
+    hud.deadzoneAlarm = deadzone->gameObject();
+    Text* proximity =
+        Label("proximityAlarm", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {640, 40}},
+              "RESTRICTED AREA AHEAD: TURN BACK", 24, {1, 0.75f, 0.2f, 1}, TextAnchor::MiddleCenter);
+    hud.proximityAlarm = proximity->gameObject();
+}
+
+}  // namespace
+
+void BuildHudDisplay(Transform* canvas, HUDProcessing& hud) {
+    Gauges(canvas, hud);
+    Ammunition(canvas, hud);
+    Kills(canvas, hud);
+    CompassDial(canvas, hud);
+    Alarms(canvas, hud);
+}
+
+}  // namespace us::content
