@@ -8,7 +8,8 @@
 //
 // Arguments: ragdolls; volley, how many of them die in the same frame (1: one at a time,
 // spread over the cycle); frozen, corpses left kinematic and still beside the live scene
-// (what a level keeps of the dead once they stop moving).
+// (what a level keeps of the dead once they stop moving). A second benchmark gives the
+// player rig's own frame.
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -19,8 +20,10 @@
 #include <memory>
 #include <vector>
 
+#include "content/rig/PlayerRig.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletMath.h"
@@ -737,6 +740,51 @@ BENCHMARK(BM_SimulationFrame)
     ->Iterations(kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The player's whole frame beside the engine's figures: the rig from its real template (input,
+// controller, cameras and aim rays, health, the animator with four layers and the left-hand
+// IK, the character mover) running forwards and looking round on a floor, against the same
+// engine and floor without it. Counters are medians over frames, in microseconds.
+void BM_PlayerFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Engine engine;
+    Physics::Install(engine);
+    AnimationSystem::Install(engine);
+    InputSystem& input = InputSystem::Install(engine);
+    content::RegisterPlayerRig();
+    {
+        BuildScope scope;
+        GameObject* floor = GameObject::Create("Floor");
+        floor->transform()->SetPosition({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->size = {400, 1, 400};
+    }
+    auto frameTime = [&] {
+        auto t0 = Clock::now();
+        engine.Frame();
+        return Micros(Clock::now() - t0);
+    };
+    std::vector<double> empty, withRig;
+    for (int i = 0; i < kWarmupFrames; ++i)
+        frameTime();
+    for (int i = 0; i < kMeasuredFrames; ++i)
+        empty.push_back(frameTime());
+
+    Resources::Instantiate("Mult_MainPlayerLocal_S", {0, 0, 0}, math::Identity());
+    input.script().SetAxis("Vertical", 1).SetAxis("Mouse X", 0.2f);
+    for (int i = 0; i < kWarmupFrames; ++i)
+        frameTime();
+    for (auto _ : state) {
+        double us = frameTime();
+        withRig.push_back(us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    double e = Median(empty), r = Median(withRig);
+    state.counters["frame_us"] = r;
+    state.counters["empty_us"] = e;
+    state.counters["player_us"] = r - e;
+    Resources::Clear();
+}
+BENCHMARK(BM_PlayerFrame)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

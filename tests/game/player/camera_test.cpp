@@ -3,6 +3,8 @@
 #include "engine/render/PostProcessProfile.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/PanelStack.h"
+#include "game/player/CamClippingDistances.h"
+#include "game/player/CameraCorrection.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace us::test {
@@ -140,6 +142,54 @@ TEST(PlayerCamera, SideZoomKeepsTheCameraBehindTheRigAndThePointerNeverRestsOnIt
     float along = glm::dot(f.pm->aimTarget->transform()->position() - chest, f.pm->lookForwardVector);
     EXPECT_GT(along, 1) << "the aim point lies beyond the rig, not on it";
     EXPECT_FALSE(f.pm->primaryFire);
+}
+
+}  // namespace
+}  // namespace us::test
+
+namespace us::test {
+namespace {
+
+TEST(CameraComponents, CorrectionTurnsByTheScreensShapeAndEasesToTheTurnedAwayView) {
+    struct Case {
+        int w, h;
+        float ratio;
+    } const cases[] = {{1280, 720, 1280.0f / 720}, {720, 1280, 1280.0f / 720}, {1000, 1000, 1}};
+    for (const Case& c : cases) {
+        GameFixture f;
+        Screen::width = c.w;
+        Screen::height = c.h;
+        CameraCorrection* cc;
+        {
+            BuildScope scope;
+            cc = GameObject::Create("Cam")->AddComponent<CameraCorrection>();
+        }
+        f.engine.Frame();
+        EXPECT_FLOAT_EQ(cc->ratio, c.ratio);
+        EXPECT_TRUE(f.logs.Contains("Ratio: " + std::to_string(c.ratio)));
+        EXPECT_NEAR(cc->transform()->eulerAngles().y, c.ratio * 14, 0.01f);
+        cc->isRotate = true;
+        f.engine.RunSeconds(2);
+        EXPECT_NEAR(math::DeltaAngle(cc->transform()->eulerAngles().y, -c.ratio * 3), 0, 0.05f);
+        cc->isRotate = false;
+        f.engine.RunSeconds(2);
+        EXPECT_NEAR(cc->transform()->eulerAngles().y, c.ratio * 14, 0.05f);
+        Screen::Reset();
+    }
+}
+
+TEST(CameraComponents, ClippingDistancesFillTheGapsWithTheFarPlane) {
+    PlayerFixture f;
+    CamClippingDistances* cd;
+    {
+        BuildScope scope;
+        cd = GameObject::Create("Clip")->AddComponent<CamClippingDistances>();
+        cd->layerDistances[9] = 60;
+    }
+    f.Frames(1);
+    EXPECT_EQ(f.Cam()->layerCullDistances[9], 60);
+    EXPECT_EQ(f.Cam()->layerCullDistances[0], f.Cam()->farClipPlane);
+    EXPECT_EQ(f.Cam()->layerCullDistances[31], f.Cam()->farClipPlane);
 }
 
 }  // namespace
