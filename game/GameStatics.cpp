@@ -5,6 +5,7 @@
 #include "game/level/HUDProcessing.h"
 #include "game/level/LighterEnable.h"
 #include "game/level/MusicPlayer.h"
+#include "game/level/radarProcessing.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SaveProblemNotice.h"
 #include "game/player/AttackHandler.h"
@@ -22,6 +23,7 @@ void ResetGameStatics() {
     HUDProcessing::ResetStatics();
     LighterEnable::isEnabled = false;
     MusicPlayer::stopTrigger = false;
+    radarProcessing::ResetStatics();
     MainMenu::instance.Reset();
     MainMenu::godMode = false;
     SaveProblemNotice::told = false;

@@ -3,9 +3,11 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/radarProcessing.h"
 
 namespace us::content {
 
@@ -121,6 +123,45 @@ void Alarms(Transform* root, HUDProcessing& hud) {
     hud.proximityAlarm = proximity->gameObject();
 }
 
+// The radar under the gauges: a ring, the sweep line with the blip on it (85 units from the
+// centre at rest, out to 122 for a pack close by), and two turning marks at the hub.
+void RadarDial(Transform* root, HUDProcessing& hud) {
+    RectTransform* g =
+        ui::CreateRect("Radar", root, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {20 + 91, -96 - 91}, {260, 260}});
+    g->transform()->SetLocalScale({0.7f, 0.7f, 1});
+    Transform* t = g->transform();
+    const Color ring{0.3f, 0.9f, 0.45f, 0.5f};
+    for (int i = 0; i < 6; ++i) {
+        Image* disc = Mark("Disc", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {236, 236}},
+                           {0.02f, 0.08f, 0.04f, 0.12f});
+        disc->transform()->SetLocalRotation(math::AngleAxis(15.0f * float(i), math::kForward));
+    }
+    for (float radius : {85.0f, 125.0f})
+        for (int i = 0; i < 48; ++i) {
+            const float a = 7.5f * float(i);
+            RectTransform* arm =
+                ui::CreateRect("Ring", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
+            arm->transform()->SetLocalRotation(math::AngleAxis(a, math::kForward));
+            Mark("Dash", arm->transform(),
+                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, radius}, {radius * 0.09f, 2}}, ring);
+        }
+    RectTransform* sweep =
+        ui::CreateRect("Sweep", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4, 4}});
+    Mark("Line", sweep->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {3, 125}},
+         {0.4f, 1, 0.55f, 0.85f});
+    Image* blip = Mark("Blip", sweep->transform(),
+                       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 85}, {14, 14}}, {1, 0.3f, 0.2f, 1});
+    hud.decor1 = Mark("decor1", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}},
+                      {0.4f, 1, 0.55f, 0.6f})
+                     ->gameObject();
+    hud.decor2 =
+        Mark("decor2", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {12, 12}}, {0.9f, 1, 0.9f, 0.8f})
+            ->gameObject();
+    auto* radar = g->gameObject()->AddComponent<radarProcessing>();
+    radar->radar = sweep->gameObject();
+    radar->marker = blip->gameObject();
+}
+
 }  // namespace
 
 void BuildHudDisplay(Transform* canvas, HUDProcessing& hud) {
@@ -128,6 +169,7 @@ void BuildHudDisplay(Transform* canvas, HUDProcessing& hud) {
     Ammunition(canvas, hud);
     Kills(canvas, hud);
     CompassDial(canvas, hud);
+    RadarDial(canvas, hud);
     Alarms(canvas, hud);
 }
 
