@@ -12,6 +12,7 @@
 #include "game/level/HUDProcessing.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
+#include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZSpawner.h"
 
 namespace us::app {
@@ -60,6 +61,11 @@ Json Player() {
     p["sprinting"] = rig->sprinting;
     auto* health = rig->GetComponent<AttackHandler>();
     p["dead"] = health && health->isDead;
+    auto* wm = rig->GetComponent<WeaponManager>();
+    p["slot"] = wm ? Json(wm->weaponNumber) : Json(nullptr);
+    p["weapon"] = wm ? Json(wm->HeldName()) : Json(nullptr);
+    p["ammo"] = hud ? Json(hud->i_currentAmmo) : Json(nullptr);
+    p["clips"] = hud ? Json(hud->i_currentCartridges) : Json(nullptr);
     return p;
 }
 

@@ -13,7 +13,9 @@
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/PlayGamesController.h"
 #include "game/weapons/GunShootingBase.h"
+#include "game/weapons/ImpactHandler.h"
 #include "game/zombies/ZSpawner.h"
+#include "game/zombies/ZombiePlayMakerAction.h"
 
 namespace us {
 
@@ -29,11 +31,13 @@ void ResetGameStatics() {
     SaveProblemNotice::told = false;
     AdsManagerAdmob::ResetStatics();
     PlayGamesController::ResetStatics();
-    GunShootingBase::forbidShoot = false;
+    GunShootingBase::ResetStatics();
+    ImpactHandler::ResetStatics();
     AttackHandler::undead = false;
     ZPlayerInput::dpiWarned = false;
     ZPlayerInput::touchControlsAsked = false;
     ZSpawner::ResetStatics();
+    ZombiePlayMakerAction::ResetStatics();
 }
 
 }  // namespace us

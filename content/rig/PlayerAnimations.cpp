@@ -272,6 +272,9 @@ std::shared_ptr<AnimatorController> Build(const HoldPose& hold) {
     ctrl->AddParameter("IsStopRU", F::Bool, 1);
     ctrl->AddParameter("SprintEnd", F::Trigger);
     ctrl->AddParameter("IsMelee", F::Trigger);
+    ctrl->AddParameter("SwitchWeapon", F::Trigger);
+    ctrl->AddParameter("WeaponNumber", F::Float);
+    ctrl->AddParameter("PistolNumber", F::Float);
 
     // Layer 0: the whole body.
     AnimatorControllerLayer& base = ctrl->AddLayer("Base");
@@ -338,6 +341,9 @@ std::shared_ptr<AnimatorController> Build(const HoldPose& hold) {
     shoot.AddState("Shoot", Recoil());
     shoot.states[0].AddTransition("Shoot").When("IsShoot", C::If).FixedDuration(0.02f);
     shoot.states[1].AddTransition("NoShoot").When("IsShoot", C::IfNot).FixedDuration(0.05f);
+    // A pistol's kick, played through once per shot.
+    shoot.AddState("Rifle_ShootLoop_Additive", Recoil());
+    shoot.states[2].AddTransition("NoShoot").ExitTime(0.9f).FixedDuration(0.05f);
 
     // Layer 3: reloading.
     AnimatorControllerLayer& reload = ctrl->AddLayer("Reload");

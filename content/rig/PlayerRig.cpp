@@ -12,6 +12,7 @@
 #include "content/rig/PlayerBody.h"
 #include "content/rig/Sounds.h"
 #include "content/rig/TouchControls.h"
+#include "content/rig/Weapons.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -181,8 +182,7 @@ void BuildRig(GameObject& rig) {
     animator->SetController(PlayerController(body.hold));
     body.body->AddComponent<PlayerAnimIK>();
     pm->animatorObj = body.body;
-    pm->LHandIK_Weapon = body.rifleGrip->gameObject();
-    pm->weaponSlot = 1;
+    pm->weaponSlot = 0;  // the pistol comes out first
     health->ac = animator;
 
     // Active while sprinting; zombies react to a rig running into them.
@@ -236,6 +236,7 @@ void BuildRig(GameObject& rig) {
     BuildHud(rig, *pm);
     if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true))
         BuildTouchControls(hudObj->transform(), *input);
+    BuildWeapons(rig, body, *pm);
 }
 
 // A hand grenade until the weapons bring theirs: a small heavy ball that is cleared away.
@@ -271,6 +272,7 @@ void BuildBlood(GameObject& g, int index) {
 void RegisterPlayerRig() {
     Resources::Register(std::string(PlayerSpawn::kRigTemplate) + PlayerSpawn::kRigSkin, BuildRig);
     Resources::Register(kGrenadeTemplate, BuildGrenade);
+    RegisterWeaponEffects();
     for (int i = 0; i < 6; ++i)
         Resources::Register(std::string(kBloodTemplate) + std::to_string(i),
                             [i](GameObject& g) { BuildBlood(g, i); });

@@ -1,0 +1,234 @@
+#include "content/rig/Weapons.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Signal.h"
+#include "engine/core/Core.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/data/WeaponsClass.h"
+#include "game/player/PlayerMovement.h"
+#include "game/weapons/ImpactHandler.h"
+#include "game/weapons/PP90Shooting.h"
+#include "game/weapons/PistoleShooting.h"
+#include "game/weapons/ShotgunShooting.h"
+#include "game/weapons/SniperShooting.h"
+#include "game/weapons/WeaponManager.h"
+
+namespace us::content {
+
+namespace {
+
+enum class Kind { Pistol, Auto, Shotgun, Sniper, Flamer };
+
+// How one catalogue weapon looks and shoots. Lengths in metres along the barrel (+z).
+struct GunDef {
+    Kind kind;
+    bool longGun;
+    float receiver, barrel, barrelWidth;
+    Color body;
+    bool magazine, stock, scope, drum;
+    int weaponType;
+    float fireRate, reloadTime, precision;
+    int clip, cartridges;
+    float aimingFOV;
+    float shotHz;  // the shot's body; lower is heavier
+};
+
+// In catalogue order (sniper, minigun, flamer, shotgun, rifle, pp90, revolver, pistole,
+// desert, trusty44).
+const GunDef kGuns[WeaponsClass::kCount] = {
+    {Kind::Sniper, true, 0.45f, 0.55f, 0.03f, {0.2f, 0.24f, 0.18f, 1}, true, true, true, false, 50, 1.2f, 2.0f, 0.0f, 5, 6, 25, 500},
+    {Kind::Auto, true, 0.5f, 0.35f, 0.07f, {0.12f, 0.12f, 0.13f, 1}, false, false, false, true, 556, 0.06f, 3.0f, 0.05f, 100, 3, 45, 900},
+    {Kind::Flamer, true, 0.4f, 0.3f, 0.06f, {0.5f, 0.12f, 0.08f, 1}, false, false, false, true, 666, 0.1f, 2.0f, 0.0f, 40, 2, 60, 300},
+    {Kind::Shotgun, true, 0.35f, 0.45f, 0.04f, {0.3f, 0.2f, 0.12f, 1}, false, true, false, false, 442, 0.8f, 2.0f, 0.08f, 8, 6, 45, 350},
+    {Kind::Auto, true, 0.4f, 0.3f, 0.025f, {0.16f, 0.17f, 0.18f, 1}, true, true, false, false, 380, 0.11f, 1.8f, 0.02f, 30, 6, 40, 1200},
+    {Kind::Auto, true, 0.3f, 0.18f, 0.025f, {0.1f, 0.1f, 0.1f, 1}, true, false, false, false, 440, 0.08f, 1.5f, 0.04f, 40, 6, 45, 1500},
+    {Kind::Pistol, false, 0.16f, 0.14f, 0.03f, {0.45f, 0.45f, 0.48f, 1}, false, false, false, true, 44, 0.3f, 1.6f, 0.01f, 6, 8, 40, 700},
+    {Kind::Pistol, false, 0.16f, 0.1f, 0.025f, {0.16f, 0.17f, 0.18f, 1}, false, false, false, false, 38, 0.3f, 1.2f, 0.015f, 12, 8, 40, 1800},
+    {Kind::Pistol, false, 0.2f, 0.12f, 0.035f, {0.6f, 0.6f, 0.62f, 1}, false, false, false, false, 44, 0.3f, 1.4f, 0.012f, 7, 8, 40, 900},
+    {Kind::Pistol, false, 0.17f, 0.11f, 0.03f, {0.25f, 0.2f, 0.15f, 1}, false, false, false, false, 44, 0.3f, 1.3f, 0.012f, 8, 8, 40, 1100},
+};
+
+constexpr const char* kMuzzleFlash = "MuzzleFlash";
+std::string ImpactName(MaterialTypeEnum m) {
+    return std::string("Impact_") + MaterialName(m);
+}
+
+std::shared_ptr<Material> Mat(Color c, const std::string& name) {
+    return std::make_shared<Material>(c, name);
+}
+
+AudioClipPtr ShotSound(const std::string& name, float hz, float seconds) {
+    Signal s = Signal::Noise(seconds, NoiseColor::White, 7);
+    s.LowPass(hz * 3).Mix(Signal::Sweep(hz, hz * 0.3f, seconds * 0.6f, Wave::Saw), 0, 0.4f).Decay(seconds * 0.3f);
+    return s.Distort(1.8f).Normalize(0.8f).ToClip(name);
+}
+
+AudioClipPtr ClickSound(const std::string& name, float hz, float seconds) {
+    Signal s = Signal::Noise(seconds, NoiseColor::White, 3);
+    s.BandPass(hz, 3).Decay(seconds * 0.4f);
+    return s.Normalize(0.5f).ToClip(name);
+}
+
+// Boxes along +z from the grip at the origin, the barrel's end marked "Muzzle".
+void BuildModel(GameObject& gun, const GunDef& d) {
+    static const std::shared_ptr<Material> wood = Mat({0.36f, 0.24f, 0.14f, 1}, "GunWood");
+    static const std::shared_ptr<Material> dark = Mat({0.08f, 0.08f, 0.09f, 1}, "GunDark");
+    auto body = Mat(d.body, gun.name + "Body");
+    auto piece = [&](const char* n, Vec3 size, Vec3 centre, const std::shared_ptr<Material>& m) {
+        GameObject* go = GameObject::Create(n, gun.transform());
+        go->transform()->SetLocalPosition(centre);
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->mesh = Mesh::Box(size);
+        mr->SetSharedMaterial(m);
+    };
+    float r0 = d.longGun ? -0.08f : -0.04f;
+    float r1 = r0 + d.receiver;
+    piece("Receiver", {0.05f, d.longGun ? 0.08f : 0.07f, d.receiver}, {0, 0.05f, (r0 + r1) / 2}, body);
+    piece("Barrel", {d.barrelWidth, d.barrelWidth, d.barrel}, {0, 0.07f, r1 + d.barrel / 2}, dark);
+    piece("Grip", {0.04f, 0.1f, 0.05f}, {0, -0.02f, 0}, d.longGun ? wood : dark);
+    if (d.magazine) piece("Magazine", {0.035f, 0.14f, 0.06f}, {0, -0.03f, r0 + d.receiver * 0.55f}, dark);
+    if (d.stock) piece("Stock", {0.045f, 0.1f, 0.26f}, {0, 0.03f, r0 - 0.13f}, wood);
+    if (d.scope) piece("Scope", {0.04f, 0.04f, 0.22f}, {0, 0.12f, r0 + d.receiver * 0.5f}, dark);
+    if (d.drum) piece("Drum", {0.08f, 0.08f, 0.08f}, {0, d.longGun ? -0.04f : 0.05f, r0 + d.receiver * 0.6f}, body);
+    if (d.longGun) piece("Handguard", {0.055f, 0.06f, 0.16f}, {0, 0.05f, r1 - 0.08f}, wood);
+    GameObject* muzzle = GameObject::Create("Muzzle", gun.transform());
+    muzzle->transform()->SetLocalPosition({0, 0.07f, r1 + d.barrel});
+}
+
+void ConfigureGun(GunShootingBase& g, const GunDef& d, int slot, GameObject* muzzle, PlayerMovement& pm) {
+    g.weaponSlot = slot;
+    g.weaponType = d.weaponType;
+    g.fireRate = d.fireRate;
+    g.reloadTime = d.reloadTime;
+    g.weaponPrecision = d.precision;
+    g.ammoInCartidge = d.clip;
+    g.cartridges = d.cartridges;
+    g.defaultCartdidges = d.cartridges;
+    g.aimingFOV = d.aimingFOV;
+    g.raycasterBullets = muzzle;
+    g.aimTarget = pm.aimTarget;
+    g.lmask = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
+    g.muzzleFlash = kMuzzleFlash;
+    g.pistolNumber = d.longGun ? 0.0f : 1.0f;
+    g.shootSounds = {ShotSound(g.gameObject()->name + "_shot", d.shotHz, d.kind == Kind::Sniper ? 0.6f : 0.25f)};
+    g.reloadLong = ClickSound("reload", 1800, 0.35f);
+    if (d.kind == Kind::Shotgun || d.kind == Kind::Sniper) g.reloadShot = ClickSound("action", 900, 0.25f);
+    g.emptyClick = ClickSound("empty", 3500, 0.05f);
+}
+
+void ConfigureImpacts(ImpactHandler& ih) {
+    for (int m = 0; m <= int(MaterialTypeEnum::Water); ++m)
+        ih.effects.push_back({MaterialTypeEnum(m), ImpactName(MaterialTypeEnum(m))});
+    static const auto metal = std::vector<AudioClipPtr>{ClickSound("impact_metal", 4200, 0.12f)};
+    static const auto concrete = std::vector<AudioClipPtr>{ClickSound("impact_concrete", 1500, 0.1f)};
+    static const auto mud = std::vector<AudioClipPtr>{ClickSound("impact_mud", 500, 0.12f)};
+    static const auto rock = std::vector<AudioClipPtr>{ClickSound("impact_rock", 2200, 0.1f)};
+    static const auto wood = std::vector<AudioClipPtr>{ClickSound("impact_wood", 900, 0.1f)};
+    ih.metalImpact = metal;
+    ih.concreteImpact = concrete;
+    ih.mudImpact = mud;
+    ih.rockImpact = rock;
+    ih.woodImpact = wood;
+    ih.bulletBodyExplosion = ImpactName(MaterialTypeEnum::Dirt);
+}
+
+// A burst of particles that retires its own object.
+void BuildBurst(GameObject& g, Color c, int count, float speed, float size, float life, float gravity) {
+    auto* ps = g.AddComponent<ParticleSystem>();
+    ps->main.duration = 0.1f;
+    ps->main.loop = false;
+    ps->main.startLifetime = life;
+    ps->main.startSpeed = speed;
+    ps->main.startSize = size;
+    ps->main.startColor = c;
+    ps->main.gravityModifier = gravity;
+    ps->main.maxParticles = count;
+    ps->main.stopAction = ParticleSystem::StopAction::Destroy;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0, count}};
+    ps->shape.angle = 35;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.start = c;
+    ps->colorOverLifetime.end = {c.r, c.g, c.b, 0};
+}
+
+Color MaterialColour(MaterialTypeEnum m) {
+    switch (m) {
+        case MaterialTypeEnum::Metall: return {1.0f, 0.85f, 0.4f, 1};  // sparks
+        case MaterialTypeEnum::Wood: return {0.55f, 0.38f, 0.2f, 1};
+        case MaterialTypeEnum::Water: return {0.7f, 0.85f, 1.0f, 0.8f};
+        case MaterialTypeEnum::Folliage: return {0.3f, 0.5f, 0.2f, 1};
+        case MaterialTypeEnum::Dirt: return {0.4f, 0.32f, 0.22f, 1};
+        case MaterialTypeEnum::Glass: return {0.85f, 0.95f, 1.0f, 0.9f};
+        default: return {0.65f, 0.63f, 0.6f, 1};  // dust of stone and plaster
+    }
+}
+
+}  // namespace
+
+void RegisterWeaponEffects() {
+    Resources::Register(kMuzzleFlash, [](GameObject& g) {
+        BuildBurst(g, {1.0f, 0.8f, 0.35f, 1}, 6, 2.5f, 0.12f, 0.06f, 0);
+    });
+    for (int m = 0; m <= int(MaterialTypeEnum::Water); ++m) {
+        auto mat = MaterialTypeEnum(m);
+        bool splash = mat == MaterialTypeEnum::Water;
+        Resources::Register(ImpactName(mat), [mat, splash](GameObject& g) {
+            BuildBurst(g, MaterialColour(mat), splash ? 14 : 8, splash ? 3.0f : 2.0f, 0.05f, 0.4f, splash ? 1.0f : 0.5f);
+        });
+    }
+}
+
+void BuildWeapons(GameObject& rig, PlayerBody& body, PlayerMovement& pm) {
+    Transform* hand = body.rifle->transform()->parent();
+    auto* manager = rig.AddComponent<WeaponManager>();
+    const WeaponsClass catalogue;
+    for (int i = 0; i < WeaponsClass::kCount; ++i) {
+        const GunDef& d = kGuns[i];
+        // Each takes the hold and left-hand grip of the stand-in of its kind.
+        GameObject* standIn = d.longGun ? body.rifle : body.pistol;
+        Transform* standGrip = d.longGun ? body.rifleGrip : body.pistolGrip;
+        GameObject* gun = GameObject::Create(catalogue.wConf[size_t(i)].name, hand);
+        gun->layer = rig.layer;
+        gun->transform()->SetLocalPosition(standIn->transform()->localPosition());
+        gun->transform()->SetLocalRotation(standIn->transform()->localRotation());
+        BuildModel(*gun, d);
+        GameObject* grip = GameObject::Create("LHandIK", gun->transform());
+        grip->transform()->SetLocalPosition(standGrip->localPosition());
+        grip->transform()->SetLocalRotation(standGrip->localRotation());
+        GameObject* muzzle = gun->transform()->Find("Muzzle")->gameObject();
+        gun->AddComponent<AudioSource>()->spatialBlend = 1;
+        gun->AddComponent<AudioSource>()->spatialBlend = 1;
+        int slot = catalogue.wConf[size_t(i)].slot;
+        GunShootingBase* g = nullptr;
+        switch (d.kind) {
+            case Kind::Pistol: g = gun->AddComponent<PistoleShooting>(); break;
+            case Kind::Auto: g = gun->AddComponent<PP90Shooting>(); break;
+            case Kind::Shotgun: g = gun->AddComponent<ShotgunShooting>(); break;
+            case Kind::Sniper: g = gun->AddComponent<SniperShooting>(); break;
+            case Kind::Flamer: break;  // its flame is not built yet: it is carried, not fired
+        }
+        if (g) {
+            ConfigureGun(*g, d, slot, muzzle, pm);
+            ConfigureImpacts(*gun->AddComponent<ImpactHandler>());
+        }
+        gun->SetActive(false);
+        manager->weapons.emplace_back(gun);
+    }
+    // The catalogue's guns replace the body's stand-ins.
+    body.rifle->SetActive(false);
+    body.pistol->SetActive(false);
+    Destroy(body.rifle);
+    Destroy(body.pistol);
+    body.rifle = body.pistol = nullptr;
+    body.rifleGrip = body.pistolGrip = nullptr;
+    pm.LHandIK_Weapon = nullptr;
+}
+
+}  // namespace us::content

@@ -1,0 +1,19 @@
+#pragma once
+// The rig's ten catalogue weapons, each a distinct gun of boxes in the right hand with its
+// left-hand grip and muzzle, its gun component, impact handler and sounds; and the effect
+// templates they spawn (muzzle flash, impacts by material).
+#include "content/rig/PlayerBody.h"
+
+namespace us {
+class PlayerMovement;
+}
+
+namespace us::content {
+
+// Replaces the body's stand-in guns by the catalogue's, hands them to a WeaponManager on
+// `rig` and returns nothing; every weapon starts inactive until the manager shows one.
+void BuildWeapons(GameObject& rig, PlayerBody& body, PlayerMovement& pm);
+// The effect templates the weapons name; once per process.
+void RegisterWeaponEffects();
+
+}  // namespace us::content

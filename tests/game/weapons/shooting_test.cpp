@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/level/HUDProcessing.h"
+#include "game/player/PlayerMovement.h"
+#include "game/MessageNames.h"
+#include "game/weapons/ImpactHandler.h"
+#include "game/weapons/MaterialType.h"
+#include "game/weapons/ShotgunShooting.h"
+#include "tests/game/weapons/WeaponFixture.h"
+
+namespace us::test {
+namespace {
+
+std::vector<int> ShotFrames() {
+    std::vector<int> out;
+    for (const GameEvent& e : GameEvents::OfType("shot"))
+        out.push_back(e.frame);
+    return out;
+}
+
+// A rig holding the weapon of `slot` from the loadout {pistol, rifle, shotgun}, a wall 12 m
+// ahead of it.
+struct Armed : WeaponFixture {
+    explicit Armed(int slot, std::vector<int> loadout = {kPistole, kRifle, kShotgun}) : WeaponFixture(loadout) {
+        Block("Wall", {0, 1.5f, 12}, {40, 6, 1});
+        Seconds(1.4);
+        if (slot) {
+            script().TapKey(slot == 1 ? KeyCode::Alpha2 : KeyCode::Alpha3);
+            Seconds(1.5);
+        }
+    }
+    GunShootingBase* Held() const { return Gun(wm->SlotIndex(wm->weaponNumber)); }
+};
+
+struct Rate {
+    const char* name;
+    float semiAutoRate;
+};
+
+class PistolRate : public ::testing::TestWithParam<Rate> {};
+
+TEST_P(PistolRate, HeldFireShootsAtMostOncePerTheToggleInterval) {
+    Armed f(0);
+    f.zi->semiAutoRate = GetParam().semiAutoRate;
+    int before = f.Shots();
+    f.Fire(true);
+    f.Seconds(3);
+    f.Fire(false);
+    std::vector<int> frames = ShotFrames();
+    int shots = int(frames.size()) - before;
+    int minGap = int(std::floor(GetParam().semiAutoRate * 60));
+    for (size_t i = size_t(before) + 1; i < frames.size(); ++i)
+        EXPECT_GE(frames[i] - frames[i - 1], minGap);
+    EXPECT_GE(shots, int(3 / (GetParam().semiAutoRate + 0.08f)));
+    EXPECT_LE(shots, int(3 / GetParam().semiAutoRate) + 1);
+    EXPECT_EQ(f.Held()->currentAmmo, 12 - shots);
+    HUDProcessing* hud = f.rig->GetComponentInChildren<HUDProcessing>(true);
+    EXPECT_EQ(hud->i_currentAmmo, f.Held()->currentAmmo);
+    EXPECT_EQ(hud->i_ammoInCartridge, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, PistolRate, ::testing::Values(Rate{"fast", 0.3f}, Rate{"slow", 0.7f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Guns, AnEmptyPistolReloadsOnThePressAfterItsClipAndNeverByItself) {
+    Armed f(0);
+    GunShootingBase* g = f.Held();
+    g->currentAmmo = 1;
+    int cartridges = g->cartridges;
+    f.Fire(true);
+    f.Seconds(0.1);
+    f.Fire(false);
+    EXPECT_EQ(g->currentAmmo, 0);
+    f.Seconds(3);
+    EXPECT_EQ(g->currentAmmo, 0) << "no reload without a press";
+    EXPECT_EQ(GameEvents::OfType("reload").size(), 0u);
+    f.Fire(true);
+    f.Seconds(0.2);
+    f.Fire(false);
+    EXPECT_EQ(g->currentAmmo, 12);
+    EXPECT_EQ(g->cartridges, cartridges - 1);
+    f.Seconds(g->reloadTime);
+    ASSERT_EQ(GameEvents::OfType("reload").size(), 2u);
+    EXPECT_EQ(GameEvents::OfType("reload")[1].fields["phase"], "end");
+}
+
+TEST(Guns, AnEmptyPistolWithNoClipsWaitsAndFiresNothing) {
+    Armed f(0);
+    GunShootingBase* g = f.Held();
+    g->currentAmmo = 0;
+    g->cartridges = 0;
+    HUDProcessing* hud = f.rig->GetComponentInChildren<HUDProcessing>(true);
+    hud->i_currentAmmo = 0;
+    int shots = f.Shots();
+    f.Fire(true);
+    f.Seconds(1);
+    EXPECT_EQ(f.Shots(), shots);
+    EXPECT_EQ(g->currentAmmo, 0);
+    EXPECT_EQ(hud->i_currentAmmo, 0);
+}
+
+TEST(Guns, TheAutomaticGunFiresEveryFireRateOnTheVirtualClockAndReloadsWhileHeld) {
+    Armed f(1);
+    GunShootingBase* g = f.Held();
+    ASSERT_EQ(f.wm->SlotIndex(1), kRifle);
+    ASSERT_TRUE(g->ClockRunning());
+    float clock = g->ClockValue();
+    f.Seconds(1);
+    EXPECT_NEAR(g->ClockValue() - clock, 1.0f, 0.0011f) << "the clock counts the engine's milliseconds";
+    g->currentAmmo = 10;
+    int cartridges = g->cartridges;
+    int before = f.Shots();
+    f.Fire(true);
+    f.Seconds(1.2 + g->reloadTime + 0.6);
+    std::vector<int> frames = ShotFrames();
+    ASSERT_GE(int(frames.size()) - before, 14);
+    // The first ten, one clip apart, at the rate exactly: fireRate 0.11 s is 7 frames of 1/60 s.
+    for (int i = before + 1; i < before + 10; ++i)
+        EXPECT_EQ(frames[size_t(i)] - frames[size_t(i - 1)], 7);
+    int reloadFrames = frames[size_t(before + 10)] - frames[size_t(before + 9)];
+    EXPECT_GE(reloadFrames, int(g->reloadTime * 60));
+    EXPECT_EQ(g->cartridges, cartridges - 1);
+}
+
+TEST(Guns, ASwitchDuringTheAutomaticGunsReloadLosesNoClip) {
+    Armed f(1);
+    GunShootingBase* g = f.Held();
+    g->currentAmmo = 1;
+    int cartridges = g->cartridges;
+    f.Fire(true);
+    f.Seconds(0.5);  // the shot, then the reload begins on the empty clip
+    f.Fire(false);
+    ASSERT_EQ(GameEvents::OfType("reload").size(), 1u);
+    f.script().TapKey(KeyCode::Alpha1);
+    f.Seconds(2);
+    EXPECT_EQ(g->cartridges, cartridges) << "the interrupted reload took nothing";
+    f.script().TapKey(KeyCode::Alpha2);
+    f.Seconds(1.5);
+    f.Fire(true);
+    f.Seconds(g->reloadTime + 0.3);
+    f.Fire(false);
+    EXPECT_EQ(g->cartridges, cartridges - 1);
+    EXPECT_GT(g->currentAmmo, 0);
+}
+
+TEST(Guns, TheShotgunCastsFourteenPelletsAShot) {
+    Armed f(2);
+    ASSERT_NE(dynamic_cast<ShotgunShooting*>(f.Held()), nullptr);
+    f.Fire(true);
+    f.Seconds(0.1);
+    f.Fire(false);
+    auto shots = GameEvents::OfType("shot");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].fields["pellets"], 14);
+    EXPECT_EQ(GameEvents::OfType("impact").size(), 14u);
+}
+
+TEST(Guns, EveryGunsSpreadStaysInsideItsCone) {
+    WeaponFixture f;
+    PlayerFixture::Block("Wall", {0, 1.5f, 30}, {200, 200, 1});
+    f.Frames(2);
+    for (int i = 0; i < WeaponsClass::kCount; ++i) {
+        GunShootingBase* g = f.Gun(i);
+        if (!g) continue;  // the flamethrower
+        Transform* muzzle = g->raycasterBullets->transform();
+        Vec3 aim = muzzle->position() + Vec3(0, 0, 29);
+        f.pm->aimTarget->transform()->SetPosition(aim);
+        float widest = 0;
+        for (int k = 0; k < 100; ++k) {
+            g->ShootCast();
+            ASSERT_TRUE(g->rHit.collider) << g->WeaponName();
+            float cosA = glm::dot(math::Normalize(g->rHit.point - muzzle->position()), math::Normalize(aim - muzzle->position()));
+            widest = std::max(widest, math::Acos(std::min(1.0f, cosA)) * 57.2958f);
+        }
+        float cone = std::asin(g->weaponPrecision) * 57.2958f;
+        EXPECT_LE(widest, cone + 0.05f) << g->WeaponName();
+        if (g->weaponPrecision > 0) {
+            EXPECT_GE(widest, cone * 0.5f) << g->WeaponName() << ": the spread is used";
+        }
+    }
+}
+
+TEST(Guns, AShotAtTheShootersOwnLegsPassesThroughThemToTheGround) {
+    Armed f(0);
+    GunShootingBase* g = f.Held();
+    float hp = f.health->hp;
+    Vec3 feet = f.Feet();
+    f.pm->aimTarget->transform()->SetPosition(feet + Vec3(0.05f, 0.3f, 0.05f));
+    GameEvents::Reset();
+    g->ShootCast();
+    ASSERT_TRUE(g->rHit.collider);
+    EXPECT_FALSE(g->rHit.transform()->IsChildOf(*f.rig->transform()));
+    EXPECT_EQ(f.health->hp, hp);
+    auto impacts = GameEvents::OfType("impact");
+    ASSERT_EQ(impacts.size(), 1u);
+    EXPECT_EQ(impacts[0].fields["target"], "scenery");
+}
+
+TEST(Guns, AnOpenWindowHoldsTheGunsWhateverElseClearsForbidShoot) {
+    Armed f(1);
+    GunShootingBase::modalHolds = 1;
+    GunShootingBase::forbidShoot = false;  // a reload's end or a landing, say
+    int shots = f.Shots();
+    f.Fire(true);
+    f.Seconds(1);
+    EXPECT_EQ(f.Shots(), shots);
+    GunShootingBase::modalHolds = 0;
+    f.Seconds(0.5);
+    EXPECT_GT(f.Shots(), shots);
+}
+
+TEST(Guns, PickupsWhileAGunIsPutAwayAreCreditedWhenItComesOut) {
+    Armed f(0, {kPistole, kRifle});
+    GunShootingBase* rifle = f.Gun(kRifle);
+    int before = rifle->cartridges - 1;  // it loads a clip when it first comes out
+    GunShootingBase::ammoPicked[1] = 2;
+    f.script().TapKey(KeyCode::Alpha2);
+    f.Seconds(1.5);
+    EXPECT_EQ(rifle->cartridges, before + 2 * rifle->pickCartridges);
+    EXPECT_EQ(GunShootingBase::ammoPicked[1], 0);
+    // The held gun takes a broadcast pickup at once.
+    GunShootingBase::ammoPicked[1] = 1;
+    f.rig->BroadcastMessage(msg::kMsgAmmoPicked);
+    EXPECT_EQ(rifle->cartridges, before + 3 * rifle->pickCartridges);
+}
+
+struct Surface {
+    const char* name;
+    int material;  // -1: no MaterialType on the object
+    const char* reported;
+    const char* effect;
+};
+
+class Impacts : public ::testing::TestWithParam<Surface> {};
+
+TEST_P(Impacts, SceneryShowsTheEffectOfItsMaterial) {
+    const Surface& s = GetParam();
+    Armed f(0);
+    GameObject* wall = PlayerFixture::Block("Plate", {0, 1.4f, 4}, {4, 4, 0.2f});
+    if (s.material >= 0) wall->AddComponent<MaterialType>()->TypeOfMaterial = MaterialTypeEnum(s.material);
+    f.pm->aimTarget->transform()->SetPosition({0, 1.4f, 4});
+    GameEvents::Reset();
+    f.Held()->ShootCast();
+    auto impacts = GameEvents::OfType("impact");
+    ASSERT_EQ(impacts.size(), 1u);
+    EXPECT_EQ(impacts[0].fields["material"], s.reported);
+    EXPECT_EQ(impacts[0].fields["target"], "scenery");
+    EXPECT_NE(GameObject::Find(s.effect), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, Impacts,
+                         ::testing::Values(Surface{"metal", 1, "Metall", "Impact_Metall"},
+                                           Surface{"wood", 4, "Wood", "Impact_Wood"},
+                                           Surface{"concrete", 6, "Concrete", "Impact_Concrete"},
+                                           Surface{"water", 9, "Water", "Impact_Water"},
+                                           // Entry 7, the fallback, is dirt.
+                                           Surface{"untagged", -1, "none", "Impact_Dirt"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Guns, AHitOnAZombieBodyPartGoesToTheZombieWithTheGunsCode) {
+    Armed f(0);
+    GameObject* zombie = PlayerFixture::Block("ZombieRoot", {0, 1, 4}, {1, 2, 1}, LayerMask::NameToLayer("Enemy"));
+    zombie->tag = "Enemy";
+    struct Got {
+        GameObject* target = nullptr;
+        int code = 0;
+        int calls = 0;
+    } got;
+    ImpactHandler::zombieHit = [&](Vec3, Vec3, GameObject* t, int code, Vec3) {
+        got.target = t;
+        got.code = code;
+        ++got.calls;
+    };
+    f.pm->aimTarget->transform()->SetPosition({0, 1.4f, 4});
+    f.Held()->ShootCast();
+    EXPECT_EQ(got.calls, 1);
+    EXPECT_EQ(got.target, zombie);
+    EXPECT_EQ(got.code, 38);
+    auto impacts = GameEvents::OfType("impact");
+    ASSERT_FALSE(impacts.empty());
+    EXPECT_EQ(impacts.back().fields["target"], "zombie");
+}
+
+}  // namespace
+}  // namespace us::test
