@@ -173,13 +173,13 @@ void HUDProcessing::KeyboardShortcuts() {
         Show(helpMenu, !Shown(helpMenu));
         Show(settingsMenu, false);
         // The settings held the guns; closing them any way must give the guns back.
-        if (settingsOpen) GunShootingBase::forbidShoot = false;
+        if (settingsOpen) GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, false);
     }
     if (Input::GetKeyDown(KeyCode::F2)) {
         CloseStartMenu();
         Show(helpMenu, false);
         Show(settingsMenu, !Shown(settingsMenu));
-        GunShootingBase::forbidShoot = Shown(settingsMenu);
+        GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, Shown(settingsMenu));
     }
     if (Input::GetKeyDown(KeyCode::Escape)) TogglePause();
     if (Input::GetKeyDown(KeyCode::Backspace)) ExitToMainMenu();

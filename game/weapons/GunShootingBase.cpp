@@ -16,7 +16,7 @@
 namespace us {
 
 bool GunShootingBase::forbidShoot = false;
-int GunShootingBase::modalHolds = 0;
+unsigned GunShootingBase::modalHolds = 0;
 float GunShootingBase::lutPossibility = 0;
 float GunShootingBase::lastLutTime = 0;
 int GunShootingBase::ammoPicked[3] = {0, 0, 0};

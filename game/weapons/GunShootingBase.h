@@ -66,9 +66,12 @@ public:
     // While true no gun and no flamethrower fires. Written by actions that hold the trigger
     // back for a moment (sprint, a blow, a reload's end).
     static bool forbidShoot;
-    // Open windows (settings, the perk panel) that forbid shooting; kept apart from
-    // forbidShoot so an action ending cannot let the player fire through an open window.
-    static int modalHolds;
+    // Open windows that forbid shooting, one bit each; kept apart from forbidShoot so an
+    // action ending cannot let the player fire through an open window (on desktop a click on
+    // a slider is a left click).
+    enum ModalHold : unsigned { kSettingsHold = 1u, kPerkPanelHold = 2u };
+    static unsigned modalHolds;
+    static void SetModalHold(ModalHold hold, bool on) { modalHolds = on ? modalHolds | hold : modalHolds & ~hold; }
     // Redrawn in [0.4, 2.0] at each shot ray; a dying zombie drops loot when it is at least 1.
     static float lutPossibility;
     static float lastLutTime;  // real seconds of the last loot drop
@@ -76,7 +79,7 @@ public:
     static int ammoPicked[3];
     static void ResetStatics();
     // Whether any writer holds the guns back.
-    static bool ShootForbidden() { return forbidShoot || modalHolds > 0; }
+    static bool ShootForbidden() { return forbidShoot || modalHolds != 0; }
 
     static void Messages(MessageTable& m);
     void OnEnable() override;

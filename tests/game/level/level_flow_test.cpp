@@ -158,10 +158,10 @@ TEST(LevelFlow, ShortcutsToggleHelpAndSettingsAndForbidShooting) {
     f.Press(KeyCode::F2);
     EXPECT_FALSE(f.hud->helpMenu->activeSelf());
     EXPECT_TRUE(f.hud->settingsMenu->activeSelf());
-    EXPECT_TRUE(GunShootingBase::forbidShoot);
+    EXPECT_TRUE(GunShootingBase::ShootForbidden());
     EXPECT_TRUE(Cursor::visible);
     f.Press(KeyCode::F2);
-    EXPECT_FALSE(GunShootingBase::forbidShoot);
+    EXPECT_FALSE(GunShootingBase::ShootForbidden());
     EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked);
 }
 

@@ -98,10 +98,12 @@ TEST(LevelPanels, ClosingTheSettingsWithTheHelpKeyLetsTheGunsShootAgain) {
     LevelFixture f(5);
     f.engine.Frame();
     f.Press(KeyCode::F2);
-    ASSERT_TRUE(GunShootingBase::forbidShoot);
+    ASSERT_TRUE(GunShootingBase::ShootForbidden());
+    GunShootingBase::forbidShoot = false;  // a sprint ending, say
+    EXPECT_TRUE(GunShootingBase::ShootForbidden()) << "no firing through the open settings";
     f.Press(KeyCode::F1);
     EXPECT_EQ(OnScreen(*f.hud), Names{"helpMenu"});
-    EXPECT_FALSE(GunShootingBase::forbidShoot);
+    EXPECT_FALSE(GunShootingBase::ShootForbidden());
     GunShootingBase::forbidShoot = true;  // held by something else, a reload say
     f.Press(KeyCode::F1);
     EXPECT_TRUE(GunShootingBase::forbidShoot) << "only the settings' own hold is let go";

@@ -200,13 +200,13 @@ TEST(Guns, AShotAtTheShootersOwnLegsPassesThroughThemToTheGround) {
 
 TEST(Guns, AnOpenWindowHoldsTheGunsWhateverElseClearsForbidShoot) {
     Armed f(1);
-    GunShootingBase::modalHolds = 1;
+    GunShootingBase::SetModalHold(GunShootingBase::kPerkPanelHold, true);
     GunShootingBase::forbidShoot = false;  // a reload's end or a landing, say
     int shots = f.Shots();
     f.Fire(true);
     f.Seconds(1);
     EXPECT_EQ(f.Shots(), shots);
-    GunShootingBase::modalHolds = 0;
+    GunShootingBase::SetModalHold(GunShootingBase::kPerkPanelHold, false);
     f.Seconds(0.5);
     EXPECT_GT(f.Shots(), shots);
 }
