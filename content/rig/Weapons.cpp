@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/data/WeaponsClass.h"
 #include "game/player/PlayerMovement.h"
+#include "game/weapons/FirethrowerShooting.h"
 #include "game/weapons/ImpactHandler.h"
 #include "game/weapons/PP90Shooting.h"
 #include "game/weapons/PistoleShooting.h"
@@ -170,6 +171,44 @@ Color MaterialColour(MaterialTypeEnum m) {
     }
 }
 
+// The flame: a stream of fire from the nozzle whose particles stop on what they touch,
+// body parts that are triggers included, and tell it they did.
+void BuildFlame(GameObject& gun, const GunDef& d, GameObject* muzzle, PlayerMovement& pm) {
+    GameObject* flame = GameObject::Create("Flame", muzzle->transform());
+    auto* ps = flame->AddComponent<ParticleSystem>();
+    ps->main.duration = 1;
+    ps->main.loop = true;
+    ps->main.startLifetime = 0.7f;
+    ps->main.startSpeed = 9;
+    ps->main.startSize = 0.25f;
+    ps->main.startColor = {1.0f, 0.55f, 0.15f, 0.9f};
+    ps->main.gravityModifier = -0.15f;  // hot air rises
+    ps->main.maxParticles = 120;
+    ps->emission.enabled = false;
+    ps->emission.rateOverTime = 90;
+    ps->shape.angle = 8;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.start = {1.0f, 0.8f, 0.3f, 0.95f};
+    ps->colorOverLifetime.end = {0.35f, 0.1f, 0.05f, 0};
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.start = 0.4f;
+    ps->sizeOverLifetime.end = 2.2f;
+    ps->collision.enabled = true;
+    ps->collision.sendCollisionMessages = true;
+    ps->collision.collidesWith = LayerMask::GetMask({"Default", "Enemy"});
+    ps->collision.collidesWithTriggers = true;
+    auto* f = gun.AddComponent<FirethrowerShooting>();
+    f->raycasterBullets = muzzle;
+    f->aimTarget = pm.aimTarget;
+    f->ps = ps;
+    f->cartridges = d.cartridges;
+    f->defaultCartdidges = d.cartridges;
+    f->ammoInCartidge = float(d.clip);
+    Signal roar = Signal::Noise(1.0f, NoiseColor::Brown, 5);
+    roar.LowPass(700).Tremolo(9, 0.3f).Normalize(0.6f);
+    f->ejectionSound = roar.ToClip("flame_loop");
+}
+
 }  // namespace
 
 void RegisterWeaponEffects() {
@@ -212,7 +251,7 @@ void BuildWeapons(GameObject& rig, PlayerBody& body, PlayerMovement& pm) {
             case Kind::Auto: g = gun->AddComponent<PP90Shooting>(); break;
             case Kind::Shotgun: g = gun->AddComponent<ShotgunShooting>(); break;
             case Kind::Sniper: g = gun->AddComponent<SniperShooting>(); break;
-            case Kind::Flamer: break;  // its flame is not built yet: it is carried, not fired
+            case Kind::Flamer: BuildFlame(*gun, d, muzzle, pm); break;
         }
         if (g) {
             ConfigureGun(*g, d, slot, muzzle, pm);

@@ -51,7 +51,6 @@ void GunShootingBase::Init() {
     zInput = root->gameObject()->GetComponentInChildren<ZPlayerInput>(true);
     pm = root->gameObject()->GetComponent<PlayerMovement>();
     hud = root->gameObject()->GetComponentInChildren<HUDProcessing>(true);
-    forbidShoot = false;
     lastLutTime = float(Time::realtimeSinceStartup());
     animatorObj = root->gameObject()->GetComponentInChildren<Animator>(true);
     SetShootAnim(false);

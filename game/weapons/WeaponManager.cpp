@@ -42,6 +42,10 @@ void WeaponManager::Start() {
     pm = GetComponent<PlayerMovement>();
     animatorObj = gameObject()->GetComponentInChildren<Animator>(true);
     wp = Constants::LoadWeaponsClass(WeaponsClass());
+    // A hold left from the last level (it ended mid-sprint, say) must not keep this rig's
+    // guns silent; the guns' own start-up leaves it alone, or a gun coming out mid-sprint
+    // would lift the sprint's hold.
+    GunShootingBase::forbidShoot = false;
 
     // A rig with more objects than the catalogue has entries never reads past it.
     size_t n = std::min(weapons.size(), size_t(WeaponsClass::kCount));

@@ -145,7 +145,8 @@ TEST(CommandLine, LevelRunPrintsItsSummaryAndRefusesUnknownMapsAndZones) {
               "{\"map\":\"map1\",\"zone\":2,\"seed\":24301,\"goal\":10,\"kills\":0,\"health\":100.0,"
               "\"state\":\"playing\",\"stored_result\":0,\"time_scale\":1.0,\"player\":{\"position\":"
               "[30.0,0.0,-10.0],\"health\":100.0,\"armour\":100.0,\"grenades\":3,\"camera\":\"tps\","
-              "\"yaw\":0.0,\"pitch\":0.0,\"sprinting\":false,\"dead\":false},\"frames\":90}");
+              "\"yaw\":0.0,\"pitch\":0.0,\"sprinting\":false,\"dead\":false,\"slot\":0,\"weapon\":"
+              "\"pistole\",\"ammo\":12,\"clips\":6},\"frames\":90}");
 
     for (const char* level : {"map9:0", "map1:3", "map_tutor:-1"}) {
         GameRun bad = RunGame(std::string("--headless --level ") + level + " --data-dir " + dir);

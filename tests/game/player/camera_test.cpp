@@ -89,6 +89,7 @@ TEST(PlayerCamera, AWallBehindTheRigPullsTheCameraInFrontOfItAndItReturnsSlowly)
 
 TEST(PlayerCamera, AimingZoomsToTheWeaponsFieldOfViewAndBack) {
     PlayerFixture f;
+    f.Seconds(0.7);  // the pistol is out and has set its own
     f.pm->currentAimingFOV = 35;
     f.script().SetAxis("Aim", 1);
     f.Frames(90);

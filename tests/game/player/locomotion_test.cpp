@@ -94,7 +94,7 @@ TEST(Locomotion, WalkingOffTheLedgeFallsOnceAndLandsBelow) {
 
 TEST(Locomotion, TheLeftHandRestsOnTheWeaponOnceTheIKHasBlendedIn) {
     PlayerFixture f;
-    f.Seconds(1.5);
+    f.Seconds(3);  // the pistol out (1.3 s) and the grip blended in
     Transform* hand = f.Anim()->GetBoneTransform(HumanBodyBones::LeftHand);
     ASSERT_NE(hand, nullptr);
     Vec3 grip = f.pm->LHandIK_Weapon->transform()->position();

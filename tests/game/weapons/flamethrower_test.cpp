@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/ParticleSystem.h"
+#include "game/player/PlayerMovement.h"
+#include "game/weapons/FirethrowerShooting.h"
+#include "tests/game/weapons/WeaponFixture.h"
+
+namespace us::test {
+namespace {
+
+struct Flamer : WeaponFixture {
+    FirethrowerShooting* flame = nullptr;
+    Flamer() : WeaponFixture({kPistole, kFlamer}) {
+        Seconds(1.4);
+        script().TapKey(KeyCode::Alpha3);
+        Seconds(1.5);
+        flame = wm->Weapon(kFlamer)->GetComponent<FirethrowerShooting>();
+    }
+};
+
+TEST(Flamethrower, HeldFireBurnsAFiftiethOfFuelEachPhysicsStepAndAHoldKeepsItBurning) {
+    Flamer f;
+    ASSERT_EQ(f.Shown(), std::vector<int>{kFlamer});
+    EXPECT_EQ(f.pm->weaponType, 666) << "no gun component: the fire code";
+    EXPECT_EQ(f.pm->currentAimingFOV, 60);
+    ASSERT_FALSE(f.flame->FlameOn());
+    float fuel = f.flame->currentAmmo;
+    f.script().SetButton("Fire1", true);  // the mouse button held
+    f.Frames(2);
+    ASSERT_TRUE(f.flame->FlameOn());
+    f.Seconds(1);  // 50 physics steps
+    EXPECT_NEAR(fuel - f.flame->currentAmmo, 50 * FirethrowerShooting::kFuelPerStep, 0.03f);
+    EXPECT_GT(f.flame->ps->particleCount(), 0);
+    // A hold that comes while the flame is on leaves it burning until it lifts.
+    GunShootingBase::forbidShoot = true;
+    f.script().SetButton("Fire1", false);
+    float held = f.flame->currentAmmo;
+    f.Seconds(1);
+    EXPECT_TRUE(f.flame->FlameOn());
+    EXPECT_LT(f.flame->currentAmmo, held - 0.9f);
+    GunShootingBase::forbidShoot = false;
+    f.Frames(2);
+    EXPECT_FALSE(f.flame->FlameOn());
+}
+
+TEST(Flamethrower, AnEmptyTankChangesIn2sAndASwitchDuringTheChangeLosesNoTank) {
+    Flamer f;
+    int tanks = f.flame->cartridges;
+    f.flame->currentAmmo = 0.01f;
+    f.Fire(true);
+    f.Seconds(0.5);
+    EXPECT_TRUE(f.flame->isReloading);
+    f.Fire(false);
+    f.script().TapKey(KeyCode::Alpha1);
+    f.Seconds(2.5);
+    EXPECT_EQ(f.flame->cartridges, tanks) << "the change was cut short and took nothing";
+    f.script().TapKey(KeyCode::Alpha3);
+    f.Seconds(1.5);
+    f.Fire(true);
+    f.Seconds(2.2);
+    EXPECT_EQ(f.flame->cartridges, tanks - 1);
+    EXPECT_GT(f.flame->currentAmmo, 39.0f);
+}
+
+}  // namespace
+}  // namespace us::test
