@@ -26,7 +26,7 @@ public:
     Ref<GameObject> animatorObj;
     std::vector<Ref<GameObject>> multiplayerTurnOffObj;
     Ref<GameObject> gimbalPivot, cameraHolder;
-    Vec3 camAimingOffset{0.55f, 0.1f, -1.3f};
+    Vec3 camAimingOffset{0.8f, 0.2f, -2.0f};
     Vec3 camDefTPSLocalPos{0.7f, 0.3f, -3.5f};
     Vec3 camDefSideLocalPos{6.0f, 0.8f, 2.0f};
     Ref<GameObject> commonRaycaster;

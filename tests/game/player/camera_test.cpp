@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/PostProcessProfile.h"
+#include "game/data/PrefKeys.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/PanelStack.h"
 #include "game/player/CamClippingDistances.h"
@@ -191,6 +192,29 @@ TEST(CameraComponents, ClippingDistancesFillTheGapsWithTheFarPlane) {
     EXPECT_EQ(f.Cam()->layerCullDistances[9], 60);
     EXPECT_EQ(f.Cam()->layerCullDistances[0], f.Cam()->farClipPlane);
     EXPECT_EQ(f.Cam()->layerCullDistances[31], f.Cam()->farClipPlane);
+}
+
+}  // namespace
+}  // namespace us::test
+
+namespace us::test {
+namespace {
+
+TEST(LookSettings, TheStoredSettingsSteerTheLookAndChangesAreSaved) {
+    PlayerFixture f(false);
+    prefs::kInvertY.Set(1.0f);
+    prefs::kSensX.Set(3.0f);
+    f.Spawn({0, 0, 0});
+    f.script().SetAxis("Mouse X", 1).SetAxis("Mouse Y", 1);
+    f.Frames(1);
+    EXPECT_FLOAT_EQ(f.pm->rotationX, 3);
+    EXPECT_FLOAT_EQ(f.pm->rotationY, 2) << "inverted: an upward movement looks down";
+    f.pm->SensitivityYChanged(0.5f);
+    f.pm->InvertYChanged(false);
+    EXPECT_EQ(prefs::kSensY.Get(), 0.5f);
+    EXPECT_EQ(prefs::kInvertY.Get(), -1.0f);
+    f.Frames(1);
+    EXPECT_FLOAT_EQ(f.pm->rotationY, 1.5f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/physics/Collider.h"
 #include "engine/render/BloodOverlay.h"
 #include "game/level/HUDProcessing.h"
 #include "game/weapons/GunShootingBase.h"
@@ -171,6 +172,24 @@ TEST(PlayerHealth, TheRestrictedAreaKillsAfterTenSecondsAndReenteringRestartsOne
     EXPECT_EQ(f.health->hp, 0);
     EXPECT_EQ(f.Logged("YOU ARE DEAD!"), 1);
     EXPECT_EQ(f.Logged("Entering dead zone"), 2);
+}
+
+}  // namespace
+}  // namespace us::test
+
+namespace us::test {
+namespace {
+
+TEST(PlayerHealth, TheHullTriggerIsOnExactlyWhileSprintIsHeld) {
+    PlayerFixture f;
+    f.Frames(1);
+    EXPECT_FALSE(f.health->hullTrigger->enabled());
+    f.script().SetButton("Sprint", true);
+    f.Frames(2);
+    EXPECT_TRUE(f.health->hullTrigger->enabled());
+    f.script().SetButton("Sprint", false);
+    f.Frames(2);
+    EXPECT_FALSE(f.health->hullTrigger->enabled());
 }
 
 }  // namespace
