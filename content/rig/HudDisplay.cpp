@@ -1,5 +1,7 @@
 #include "content/rig/HudDisplay.h"
 
+#include <cmath>
+
 #include "engine/core/Core.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/radarProcessing.h"
+#include "game/menus/BlinkText.h"
 
 namespace us::content {
 
@@ -67,6 +70,7 @@ void Ammunition(Transform* root, HUDProcessing& hud) {
                          TextAnchor::MiddleLeft);
     Text* empty = Label("emptyEffect", root, {{1, 0}, {1, 0}, {1, 0}, {-24, 136}, {300, 30}}, "OUT OF AMMO",
                         24, {1, 0.25f, 0.2f, 1}, TextAnchor::MiddleRight);
+    empty->gameObject()->AddComponent<BlinkText>();
     empty->gameObject()->SetActive(false);
     hud.emptyEffect = empty->gameObject();
 }
@@ -131,10 +135,12 @@ void RadarDial(Transform* root, HUDProcessing& hud) {
     g->transform()->SetLocalScale({0.7f, 0.7f, 1});
     Transform* t = g->transform();
     const Color ring{0.3f, 0.9f, 0.45f, 0.5f};
-    for (int i = 0; i < 6; ++i) {
-        Image* disc = Mark("Disc", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {236, 236}},
-                           {0.02f, 0.08f, 0.04f, 0.12f});
-        disc->transform()->SetLocalRotation(math::AngleAxis(15.0f * float(i), math::kForward));
+    // The dial's face as strips of a circle: a solid disc out of plain rectangles.
+    const float face = 124, strip = 8;
+    for (float y = -face + strip / 2; y < face; y += strip) {
+        const float half = std::sqrt(face * face - y * y);
+        Mark("Face", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {2 * half, strip}},
+             {0.02f, 0.08f, 0.04f, 0.55f});
     }
     for (float radius : {85.0f, 125.0f})
         for (int i = 0; i < 48; ++i) {
