@@ -207,6 +207,7 @@ InputBindings InputBindings::Defaults() {
     button("Sprint", {KC::LeftShift, KC::JoystickButton7});
     button("Weapon", {KC::Q, KC::Mouse2, KC::JoystickButton3});
     button("Perks", {KC::E, KC::JoystickButton2});
+    button("Reload", {KC::R, KC::JoystickButton9});
     return b;
 }
 
