@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/levels/LevelScenes.h"
+#include "content/loot/Loot.h"
 #include "content/menu/MenuScene.h"
 #include "content/rig/PlayerRig.h"
 
@@ -10,6 +11,7 @@ void RegisterAll() {
     RegisterMenuScene();  // build index 0
     RegisterLevelScenes();
     RegisterPlayerRig();
+    RegisterLoot();
 }
 
 }  // namespace us::content

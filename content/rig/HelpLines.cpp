@@ -10,6 +10,7 @@ const std::vector<HelpLine>& HelpLines() {
         {"Left button, Ctrl or right trigger", "fire"},
         {"Q, middle button or pad Y", "next weapon"},
         {"1 2 3", "pistol, rifle 1, rifle 2"},
+        {"R or left shoulder", "reload"},
         {"Left Shift or stick press", "sprint"},
         {"G or right shoulder", "throw a grenade"},
         {"F or B", "kick"},

@@ -37,6 +37,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerSpawn.h"
 #include "game/player/ZPlayerInput.h"
+#include "game/weapons/LutPickup.h"
 
 namespace us::content {
 
@@ -199,6 +200,10 @@ void BuildRig(GameObject& rig) {
     health->hurtSource = body.body->AddComponent<AudioSource>();
     health->hurtSounds = HurtSounds();
     health->deathSounds = DeathSounds();
+    // The collector sits on the body, whose mover meets the loot's triggers.
+    auto* pickup = body.body->AddComponent<LutPickup>();
+    pickup->aSource = body.body->AddComponent<AudioSource>();
+    pickup->pickupClip = PickupSound();
 
     GameObject* raycaster = GameObject::Create("CommonRaycaster", body.body->transform());
     raycaster->transform()->SetLocalPosition({0.15f, 1.35f, 0.2f});

@@ -43,6 +43,11 @@ const std::vector<AudioClipPtr>& DeathSounds() {
     return clips;
 }
 
+AudioClipPtr PickupSound() {
+    static const AudioClipPtr clip = Jingle("pickup", {72, 79}, 0.06f);
+    return clip;
+}
+
 const std::vector<AudioClipPtr>& WinSounds() {
     // Rising major arpeggios.
     static const std::vector<AudioClipPtr> clips = {Jingle("win_0", {60, 64, 67, 72}, 0.14f),

@@ -7,6 +7,8 @@
 namespace us::content {
 
 const std::vector<AudioClipPtr>& WinSounds();
+// Two quick rising notes: something taken.
+AudioClipPtr PickupSound();
 const std::vector<AudioClipPtr>& FailSounds();
 const std::vector<AudioClipPtr>& HurtSounds();
 const std::vector<AudioClipPtr>& DeathSounds();

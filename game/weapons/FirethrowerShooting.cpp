@@ -80,6 +80,11 @@ void FirethrowerShooting::Update() {
     if (GunShootingBase::ShootForbidden()) return;
     if (raycasterBullets && aimTarget) raycasterBullets->transform()->LookAt(aimTarget->transform()->position());
     bool held = zInput && zInput->GetButton("Fire1");
+    if (!isReloading && zInput && zInput->GetButtonDown("Reload") && currentAmmo < ammoInCartidge &&
+        cartridges > 0) {
+        StartRoutine(TankChange());
+        return;
+    }
     if (!held || isReloading) {
         Flame(false);
     } else if (currentAmmo <= 0) {

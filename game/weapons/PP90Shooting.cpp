@@ -19,6 +19,12 @@ void PP90Shooting::OnEnable() {
     loop_ = StartRoutine(FiringLoop());
 }
 
+void PP90Shooting::Update() {
+    if (ShootForbidden() || isReloading || !zInput) return;
+    if (zInput->GetButtonDown("Reload") && currentAmmo < ammoInCartidge && cartridges >= 1)
+        reload_ = StartRoutine(Reload());
+}
+
 void PP90Shooting::OnDisable() {
     StopRoutine(loop_);
     StopRoutine(reload_);

@@ -13,7 +13,12 @@ void SingleShotShooting::Start() {
 
 void SingleShotShooting::Update() {
     if (ShootForbidden() || isBusy || !zInput) return;
-    if (zInput->GetButtonDown("Fire1")) firing_ = StartRoutine(Fire());
+    if (zInput->GetButtonDown("Fire1")) {
+        firing_ = StartRoutine(Fire(false));
+    } else if (zInput->GetButtonDown("Reload") && currentAmmo < ammoInCartidge && cartridges > 0) {
+        // The rounds left in the clip go with it.
+        firing_ = StartRoutine(Fire(true));
+    }
 }
 
 void SingleShotShooting::OnDisable() {
@@ -22,9 +27,9 @@ void SingleShotShooting::OnDisable() {
     SetReloadAnim(false);
 }
 
-Routine SingleShotShooting::Fire() {
+Routine SingleShotShooting::Fire(bool reload) {
     isBusy = true;
-    if (currentAmmo <= 0) {
+    if (currentAmmo <= 0 || reload) {
         SetShootAnim(false);
         if (cartridges > 0) {
             PlayReload();

@@ -29,7 +29,7 @@ public:
     const Rules& rules() const { return rules_; }
 
 private:
-    Routine Fire();
+    Routine Fire(bool reload);
     Rules rules_;
     RoutineHandle firing_;
 };

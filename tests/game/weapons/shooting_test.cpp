@@ -285,3 +285,30 @@ TEST(Guns, AHitOnAZombieBodyPartGoesToTheZombieWithTheGunsCode) {
 
 }  // namespace
 }  // namespace us::test
+
+namespace us::test {
+namespace {
+
+class ReloadKey : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReloadKey, ReloadsAClipThatIsNotFullAndNothingElse) {
+    Armed f(GetParam());
+    GunShootingBase* g = f.Held();
+    int cartridges = g->cartridges;
+    f.script().TapKey(KeyCode::R);
+    f.Seconds(0.2);
+    EXPECT_EQ(GameEvents::OfType("reload").size(), 0u) << "a full clip is not changed";
+    g->currentAmmo = 3;
+    f.script().TapKey(KeyCode::R);
+    f.Seconds(g->reloadTime + 0.2);
+    auto reloads = GameEvents::OfType("reload");
+    ASSERT_EQ(reloads.size(), 2u);
+    EXPECT_EQ(reloads[1].fields["phase"], "end");
+    EXPECT_EQ(g->currentAmmo, g->ammoInCartidge);
+    EXPECT_EQ(g->cartridges, cartridges - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, ReloadKey, ::testing::Values(0, 1, 2));
+
+}  // namespace
+}  // namespace us::test
