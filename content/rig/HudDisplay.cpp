@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Core.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/radarProcessing.h"
@@ -177,6 +180,37 @@ void BuildHudDisplay(Transform* canvas, HUDProcessing& hud) {
     CompassDial(canvas, hud);
     RadarDial(canvas, hud);
     Alarms(canvas, hud);
+}
+
+}  // namespace us::content
+
+namespace us::content {
+
+void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
+    auto row = [&](const char* label, float y) {
+        Label("Label", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-20, y}, {220, 30}}, label, 18, kValue,
+              TextAnchor::MiddleRight);
+    };
+    auto slider = [&](const char* name, float y) {
+        Slider* s = ui::CreateSlider(name, panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, y}, {240, 22}},
+                                     0.2f, 8, 2);
+        return Ref<Slider>(s);
+    };
+    row("Look sensitivity X", 80);
+    hud.sensX = slider("sensX", 80);
+    row("Look sensitivity Y", 40);
+    hud.sensY = slider("sensY", 40);
+    row("Invert vertical look", 0);
+    hud.invertY =
+        ui::CreateToggle("invertY", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {26, 26}}, "");
+    Button* defaults = ui::CreateButton("Defaults", panel,
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {170, 48}}, "Defaults");
+    Ref<HUDProcessing> target(&hud);
+    defaults->onClick.AddListener([target] {
+        if (target) target->setDefaultSettings();
+    });
+    Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {560, 24}}, "Press F2 to close.", 16,
+          kLabel, TextAnchor::MiddleCenter);
 }
 
 }  // namespace us::content

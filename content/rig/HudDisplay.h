@@ -8,4 +8,7 @@ class Transform;
 
 namespace us::content {
 void BuildHudDisplay(Transform* canvas, HUDProcessing& hud);
+// The look sensitivity sliders, the inverted look toggle and the defaults button, in the
+// settings panel.
+void BuildSettingsControls(Transform* panel, HUDProcessing& hud);
 }  // namespace us::content

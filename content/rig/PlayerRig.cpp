@@ -134,7 +134,8 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
                        {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
         y -= rowHeight;
     }
-    hud->settingsMenu = MakePanel(root, hud, {"settingsMenu", "Settings", "Press F2 to close.", {}});
+    hud->settingsMenu = MakePanel(root, hud, {"settingsMenu", "Settings", "", {}});
+    BuildSettingsControls(hud->settingsMenu->transform(), *hud);
     hud->pauseMenu = MakePanel(root, hud,
                                {"pauseMenu",
                                 "Paused",

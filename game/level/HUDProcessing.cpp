@@ -153,6 +153,7 @@ void HUDProcessing::Start() {
     }
     for (auto& [k, v] : fragStat())
         if (k != "undead") v = 0;
+    SubscribeSettings();
 
     Invoke(msg::kCloseStartMenu, 10.0f);
     Invoke(msg::kShowObjective, 1.0f);
@@ -179,6 +180,7 @@ void HUDProcessing::KeyboardShortcuts() {
         CloseStartMenu();
         Show(helpMenu, false);
         Show(settingsMenu, !Shown(settingsMenu));
+        refreshSettingsWindow();
         GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, Shown(settingsMenu));
     }
     if (Input::GetKeyDown(KeyCode::Escape)) TogglePause();

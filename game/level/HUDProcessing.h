@@ -20,6 +20,8 @@ class Camera;
 class Image;
 class Text;
 class PlayerSpawn;
+class Slider;
+class Toggle;
 class ZPlayerInput;
 
 class HUDProcessing : public Component {
@@ -37,6 +39,9 @@ public:
     Ref<GameObject> compassScale, compassMarker, compassBack1, compassBack2;
     Ref<GameObject> emptyEffect;                      // the out-of-ammunition warning
     Vec3 nordVector{0, 0, 1};                         // the compass's north
+    // The settings window's controls.
+    Ref<Slider> sensX, sensY;
+    Ref<Toggle> invertY;
     std::vector<AudioClipPtr> winSounds, failSounds;  // two or more each
     AudioClipPtr deadzoneSound;
 
@@ -87,6 +92,10 @@ public:
     // stopped) when `state` is false.
     void SetDeadzoneAlarm(bool state, int secondsToDie);
     void SetProximityAlarm(bool state);
+    // Loads the stored look settings into the settings window's controls.
+    void refreshSettingsWindow();
+    // Stores the default look settings and shows them.
+    void setDefaultSettings();
     // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.
     static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
     // Which of the panels are open and which one is on screen.
@@ -97,6 +106,8 @@ private:
     void Display();
     void Compass();
     void NoteAlarms();
+    // Each settings control passes its changes on to the player controller.
+    void SubscribeSettings();
     void KeyboardShortcuts();
     void EndChecks();
     void TogglePause();

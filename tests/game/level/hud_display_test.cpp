@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "game/level/GameEvents.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -20,8 +23,10 @@ namespace {
 
 struct HudRig : PlayerFixture {
     HUDProcessing* hud = nullptr;
-    HudRig() : PlayerFixture(false) {
+    // `stored` runs on the store before the rig is made.
+    explicit HudRig(void (*stored)() = nullptr) : PlayerFixture(false) {
         prefs::kFirstTimeLaunch.Set(1);
+        if (stored) stored();
         ZSpawner::zombiesGoal = 10;
         Spawn({0, 0, 0});
         hud = rig->GetComponentInChildren<HUDProcessing>();
@@ -196,6 +201,48 @@ TEST(HudAlarms, RestrictedAreaShowsItsCountdownAndProximityGivesWay) {
     EXPECT_FALSE(f.hud->deadzoneAlarm->activeInHierarchy());
     EXPECT_EQ(alarms(),
               (std::vector<std::string>{"proximity on", "proximity off", "deadzone on", "deadzone off"}));
+}
+
+TEST(HudSettings, F2ShowsTheStoredLookSettingsAndEachControlChangesThem) {
+    HudRig f([] {
+        prefs::kSensX.Set(3.5f);
+        prefs::kInvertY.Set(1.0f);
+    });
+    f.script().TapKey(KeyCode::F2);
+    f.engine.Frame();
+    ASSERT_TRUE(f.hud->panels().OnTop(f.hud->settingsMenu.get()));
+    EXPECT_FLOAT_EQ(f.hud->sensX->value(), 3.5f);
+    EXPECT_FLOAT_EQ(f.hud->sensY->value(), 2.0f);
+    EXPECT_TRUE(f.hud->invertY->isOn());
+
+    f.hud->sensX->SetValue(5);
+    f.hud->sensY->SetValue(0.5f);
+    f.hud->invertY->SetIsOn(false);
+    EXPECT_FLOAT_EQ(prefs::kSensX.Get(), 5);
+    EXPECT_FLOAT_EQ(f.pm->sensitivityX, 5) << "the look changes at once";
+    EXPECT_FLOAT_EQ(prefs::kSensY.Get(), 0.5f);
+    EXPECT_FLOAT_EQ(f.pm->sensitivityY, 0.5f);
+    EXPECT_FLOAT_EQ(prefs::kInvertY.Get(), -1);
+    EXPECT_FLOAT_EQ(f.pm->invertY, -1);
+    std::vector<std::string> notes;
+    for (const GameEvent& e : GameEvents::OfType("setting"))
+        notes.push_back(e.fields["key"].get<std::string>() + "=" +
+                        std::to_string(e.fields["value"].get<float>()));
+    EXPECT_EQ(notes, (std::vector<std::string>{"SensX=3.500000", "InvertY=1.000000", "SensX=5.000000",
+                                               "SensY=0.500000", "InvertY=-1.000000"}));
+
+    // The defaults button, found as the player finds it.
+    Button* defaults = nullptr;
+    for (Button* b : f.hud->settingsMenu->GetComponentsInChildren<Button>())
+        if (b->gameObject()->name == "Defaults") defaults = b;
+    ASSERT_NE(defaults, nullptr);
+    defaults->onClick.Invoke();
+    EXPECT_FLOAT_EQ(f.hud->sensX->value(), 2);
+    EXPECT_FLOAT_EQ(f.hud->sensY->value(), 2);
+    EXPECT_FALSE(f.hud->invertY->isOn());
+    EXPECT_FLOAT_EQ(f.pm->sensitivityX, 2);
+    EXPECT_FLOAT_EQ(f.pm->sensitivityY, 2);
+    EXPECT_FLOAT_EQ(prefs::kInvertY.Get(), -1);
 }
 
 }  // namespace
