@@ -9,6 +9,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/data/PrefKeys.h"
 #include "game/player/SprintUIBtn.h"
 #include "game/player/ZPlayerInput.h"
 
@@ -20,7 +21,14 @@ constexpr Color kPad{1, 1, 1, 0.18f};
 constexpr Color kKnob{1, 1, 1, 0.45f};
 constexpr Color kButton{0.1f, 0.1f, 0.12f, 0.55f};
 
+// The left-handed layout mirrors every control across the middle of the screen.
+bool mirrored = false;
+
 ui::Placement At(Vec2 anchor, Vec2 position, Vec2 size) {
+    if (mirrored) {
+        anchor.x = 1 - anchor.x;
+        position.x = -position.x;
+    }
     return {anchor, anchor, {0.5f, 0.5f}, position, size};
 }
 
@@ -32,7 +40,7 @@ void HoldButton(Transform* parent, const char* name, const char* label, Vec2 anc
     ui::CreateText("Label", img->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, label, 16,
                    {1, 1, 1, 0.9f});
     auto* trigger = img->gameObject()->AddComponent<EventTrigger>();
-    bool overPad = anchor.x > 0.5f;
+    bool overPad = anchor.x > 0.5f;  // the look pad's side, mirrored or not
     trigger->onPointerDown.AddListener([input, held, overPad](PointerEventData&) {
         if (!input) return;
         if (overPad) input->BypassRightTP(true);
@@ -48,6 +56,7 @@ void HoldButton(Transform* parent, const char* name, const char* label, Vec2 anc
 }  // namespace
 
 GameObject* BuildTouchControls(Transform* canvas, ZPlayerInput& input) {
+    mirrored = prefs::kLeftHanded.Get() != 0;
     GameObject* root =
         ui::CreateRect("MobileControls", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
             ->gameObject();

@@ -79,6 +79,12 @@ inline constexpr FloatKey kSensX{"SensX", 2.0f};
 inline constexpr FloatKey kSensY{"SensY", 2.0f};
 // Inverted vertical look when > 0: 1.0 when inverted, -1.0 when not.
 inline constexpr FloatKey kInvertY{"InvertY", -1.0f};
+// 1: the aim button toggles aiming on and off; 0: aiming lasts while it is held.
+inline constexpr IntKey kAimToggle{"aimToggle", 0};
+// The third-person camera's field of view when not aiming, degrees.
+inline constexpr FloatKey kThirdPersonFov{"thirdPersonFov", 60.0f};
+// 1: the touch controls are mirrored, the stick on the right and the look pad on the left.
+inline constexpr IntKey kLeftHanded{"leftHanded", 0};
 inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
 inline constexpr IntKey kUserAge{"USERAGE", -1};
 inline constexpr IntKey kReview{"REVIEW", 0};
@@ -151,6 +157,9 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kSensX),
     Typed(kSensY),
     Typed(kInvertY),
+    Typed(kAimToggle),
+    Typed(kThirdPersonFov),
+    Typed(kLeftHanded),
     Typed(kFirstTimeLaunch),
     Typed(kUserAge),
     Typed(kReview),

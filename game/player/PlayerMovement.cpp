@@ -64,6 +64,8 @@ void PlayerMovement::Start() {
     sensitivityX = prefs::kSensX.Get();
     sensitivityY = prefs::kSensY.Get();
     invertY = prefs::kInvertY.Get();
+    aimToggle = prefs::kAimToggle.Get() != 0;
+    thirdPersonFov = std::clamp(prefs::kThirdPersonFov.Get(), kMinFov, kMaxFov);
 
     zInput = GetComponent<ZPlayerInput>();
     hud = GetComponentInChildren<HUDProcessing>(true);

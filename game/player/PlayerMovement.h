@@ -55,6 +55,11 @@ public:
     float sensitivityX = 2;
     float sensitivityY = 2;
     float invertY = -1;
+    bool aimToggle = false;
+    float thirdPersonFov = 60;
+    // Field of view bounds of the third-person setting, degrees.
+    static constexpr float kMinFov = 50;
+    static constexpr float kMaxFov = 90;
 
     // Run-time state.
     Ref<Animator> anim;
@@ -83,6 +88,9 @@ public:
     // Whether the sprint button is down as far as this controller took it.
     bool sprinting = false;
     bool sprintArmed = false;
+    // Aiming as the toggle setting left it, and the aim input of the last frame.
+    bool aimToggled = false;
+    bool aimWasHeld = false;
     // The fire button of the rig, held; the aim ray adds its own request each frame.
     bool fireHeld = false;
 
@@ -99,6 +107,8 @@ public:
     void SensitivityXChanged(float val);
     void SensitivityYChanged(float val);
     void InvertYChanged(bool val);
+    void AimToggleChanged(bool val);
+    void FieldOfViewChanged(float val);
     Quat LookRotation() const;
 
     // Actions.
@@ -123,7 +133,8 @@ private:
     void ThirdPersonCamera();
     void SideCamera();
     void AimZoom();
-    bool Aiming() const;
+    // The aim input of this frame through the hold or toggle setting.
+    bool UpdateAiming();
     // The nearest hit along the ray on `mask` that is not the rig itself.
     bool CastPastSelf(Vec3 origin, Vec3 dir, float maxDistance, int mask, RaycastHit& hit) const;
     Transform* Body() const;

@@ -65,6 +65,19 @@ void PlayerMovement::InvertYChanged(bool val) {
     invertY = prefs::kInvertY.Get(1.0f);
 }
 
+void PlayerMovement::AimToggleChanged(bool val) {
+    prefs::kAimToggle.Set(val ? 1 : 0);
+    PreferencesStore::Save();
+    aimToggle = val;
+    aimToggled = false;
+}
+
+void PlayerMovement::FieldOfViewChanged(float val) {
+    thirdPersonFov = std::clamp(val, kMinFov, kMaxFov);
+    prefs::kThirdPersonFov.Set(thirdPersonFov);
+    PreferencesStore::Save();
+}
+
 Quat PlayerMovement::LookRotation() const {
     return math::Euler(rotationY, rotationX, 0);
 }
@@ -85,8 +98,17 @@ void PlayerMovement::LookAngles() {
     rotationX = std::clamp(rotationX, -360.0f, 360.0f);
 }
 
-bool PlayerMovement::Aiming() const {
-    return zInput && zInput->GetAxis("Aim") > 0.1f;
+bool PlayerMovement::UpdateAiming() {
+    if (!zInput) return false;
+    // The on-screen aim button and the pad's double lift write the rig's own table and are
+    // toggles already; the setting governs the held inputs (mouse button, trigger).
+    auto own = zInput->axes.find("Aim");
+    float table = own == zInput->axes.end() ? 0.0f : own->second;
+    bool held = zInput->GetAxis("Aim") - table > 0.1f;
+    bool pressed = held && !aimWasHeld;
+    aimWasHeld = held;
+    if (pressed) aimToggled = !aimToggled;
+    return table > 0.1f || (aimToggle ? aimToggled : held);
 }
 
 void PlayerMovement::ThirdPersonCamera() {
@@ -190,10 +212,11 @@ void PlayerMovement::SideCamera() {
 
 void PlayerMovement::AimZoom() {
     if (!mainCamera) return;
-    bool aiming = Aiming();
+    bool aiming = UpdateAiming();
     bool tps = camType == CamType::tps;
     aimingWalkGain = aiming ? 0.2f : 1.0f;
-    float fovTarget = aiming ? (tps ? currentAimingFOV : currentAimingFOV * 0.5f) : (tps ? 60.0f : 45.0f);
+    float fovTarget =
+        aiming ? (tps ? currentAimingFOV : currentAimingFOV * 0.5f) : (tps ? thirdPersonFov : 45.0f);
     mainCamera->fieldOfView += (fovTarget - mainCamera->fieldOfView) * 0.1f;
     if (cameraHolder) {
         Transform* h = cameraHolder->transform();

@@ -62,6 +62,7 @@ void ZPlayerInput::Awake() {
     // Thresholds are fractions of an inch: a zero or endless scale would make every touch
     // a full deflection, or none.
     screenDpi = ScreenDpi(prefs::kResolGain.Get(), Screen::dpi);
+    leftHanded = prefs::kLeftHanded.Get() != 0;
     isDead = false;
 }
 
@@ -234,8 +235,9 @@ void ZPlayerInput::ProcessTouches(const std::vector<Touch>& touches, float W, fl
         Vec2 p = t.position;
         int id = t.fingerId;
         switch (t.phase) {
-            case TouchPhase::Began:
-                if (p.x < 0.4f * W) {
+            case TouchPhase::Began: {
+                float zoneX = leftHanded ? W - p.x : p.x;
+                if (zoneX < 0.4f * W) {
                     if (bypassLeftTouch) {
                         Place(leftTP_back, leftTP_defpos);
                         Rest(leftTP_thumb);
@@ -248,7 +250,7 @@ void ZPlayerInput::ProcessTouches(const std::vector<Touch>& touches, float W, fl
                     tm.L.tStamp = now;
                     updateButton("Weapon", false);
                     if (sprintUIBtn) sprintUIBtn->ResetSprint();
-                } else if (p.x <= 0.6f * W) {
+                } else if (zoneX <= 0.6f * W) {
                     tm.C.begin = p;
                     tm.C.delta = {0, 0};
                     tm.C.fID = id;
@@ -266,6 +268,7 @@ void ZPlayerInput::ProcessTouches(const std::vector<Touch>& touches, float W, fl
                     tm.R.tStamp = now;
                 }
                 break;
+            }
             case TouchPhase::Ended:
             case TouchPhase::Canceled: {
                 // A cancelled touch (focus lost, a notification) resets like a lift but

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<AudioClip> fireRateSwitchSound;
     std::map<std::string, float, std::less<>> axes;
     std::map<std::string, bool, std::less<>> buttonsState, buttonTrigDown, buttonTrigUp;
+    // Mirrored touch zones: the stick on the right, the look pad on the left.
+    bool leftHanded = false;
     bool bypassLeftTouch = false;
     bool bypassRightTouch = false;
     TouchMovement tm;

@@ -221,6 +221,8 @@ TEST_F(SaveToolTest, SetTakesOnlyKeysTheGameKnowsWithTheirOwnTypeUnlessForced) {
     } cases[] = {
         {{"set", "totalFunds", "int", "5"}, 0, ""},
         {{"set", "SensX", "float", "1.5"}, 0, ""},
+        {{"set", "thirdPersonFov", "float", "75"}, 0, ""},
+        {{"set", "aimToggle", "float", "1"}, 2, "has type int"},
         {{"set", "result_map1", "string", "0;37;0"}, 0, ""},
         {{"set", "WeaponOwned9", "string", "Purchased"}, 0, ""},
         {{"set", "totalFunds", "string", "5"}, 2, "\"totalFunds\" has type int"},

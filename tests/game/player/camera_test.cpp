@@ -217,5 +217,52 @@ TEST(LookSettings, TheStoredSettingsSteerTheLookAndChangesAreSaved) {
     EXPECT_FLOAT_EQ(f.pm->rotationY, 1.5f);
 }
 
+TEST(LookSettings, TheStoredFieldOfViewIsTheThirdPersonViewWhenNotAiming) {
+    struct Case {
+        float stored, expected;
+    } const cases[] = {{75, 75}, {20, PlayerMovement::kMinFov}, {170, PlayerMovement::kMaxFov}};
+    for (const Case& c : cases) {
+        PlayerFixture f(false);
+        prefs::kThirdPersonFov.Set(c.stored);
+        f.Spawn({0, 0, 0});
+        f.Frames(120);
+        EXPECT_NEAR(f.Cam()->fieldOfView, c.expected, 0.05f) << c.stored;
+    }
+    PlayerFixture f;
+    f.pm->FieldOfViewChanged(80);
+    EXPECT_EQ(prefs::kThirdPersonFov.Get(), 80);
+    f.Frames(120);
+    EXPECT_NEAR(f.Cam()->fieldOfView, 80, 0.05f);
+}
+
+TEST(LookSettings, AimingHoldsOrTogglesAsStored) {
+    // The aim input per frame, and whether the rig aims after it, held and toggled.
+    struct Step {
+        float aim;
+        bool hold, toggle;
+    } const steps[] = {
+        {1, true, true}, {1, true, true}, {0, false, true}, {1, true, false}, {0, false, false}};
+    for (bool toggle : {false, true}) {
+        PlayerFixture f(false);
+        prefs::kAimToggle.Set(toggle ? 1 : 0);
+        f.Spawn({0, 0, 0});
+        for (const Step& s : steps) {
+            f.script().SetAxis("Aim", s.aim);
+            f.Frames(1);
+            EXPECT_EQ(f.pm->aimingWalkGain == 0.2f, toggle ? s.toggle : s.hold)
+                << (toggle ? "toggle" : "hold") << " aim " << s.aim;
+        }
+    }
+    PlayerFixture f;
+    f.pm->AimToggleChanged(true);
+    EXPECT_EQ(prefs::kAimToggle.Get(), 1);
+    // The on-screen button is a toggle of its own and is not toggled again.
+    f.zi->updateAxis("Aim", 1);
+    f.Frames(1);
+    f.zi->updateAxis("Aim", 0);
+    f.Frames(1);
+    EXPECT_EQ(f.pm->aimingWalkGain, 1.0f);
+}
+
 }  // namespace
 }  // namespace us::test

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/Outline.h"
+#include "game/data/PrefKeys.h"
 #include "game/player/SprintUIBtn.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -51,12 +52,20 @@ TEST(TouchInput, ScreenZonesDecideWhichControlAFingerDrives) {
         {{0.4f * W - 1, 300}, 'L'}, {{0.4f * W, 300}, 'C'},      {{0.6f * W, 300}, 'C'},
         {{0.6f * W + 1, 300}, 'R'}, {{1000, H - 0.4f * D}, 'R'}, {{1000, H - 0.4f * D + 1}, '-'},
     };
-    for (const Case& c : cases) {
-        Touches t;
-        t.Send(3, c.at, TouchPhase::Began);
-        char zone = t.in->tm.L.fID == 3 ? 'L' : t.in->tm.C.fID == 3 ? 'C' : t.in->tm.R.fID == 3 ? 'R' : '-';
-        EXPECT_EQ(zone, c.zone) << c.at.x << "," << c.at.y;
-    }
+    // The left-handed layout mirrors the zones: the same touch across the middle drives the
+    // other control.
+    for (bool leftHanded : {false, true})
+        for (const Case& c : cases) {
+            Touches t;
+            t.in->leftHanded = leftHanded;
+            Vec2 at = leftHanded ? Vec2(W - c.at.x, c.at.y) : c.at;
+            t.Send(3, at, TouchPhase::Began);
+            char zone = t.in->tm.L.fID == 3   ? 'L'
+                        : t.in->tm.C.fID == 3 ? 'C'
+                        : t.in->tm.R.fID == 3 ? 'R'
+                                              : '-';
+            EXPECT_EQ(zone, c.zone) << at.x << "," << at.y << (leftHanded ? " mirrored" : "");
+        }
 }
 
 TEST(TouchInput, TheStickHasADeadZoneAWalkStepAndARunStepPerAxis) {
@@ -274,6 +283,27 @@ TEST(TouchControls, ShowOnDesktopOnlyWhenAskedForAndThenTheMouseIsAFinger) {
         EXPECT_GT(f.Feet().z, 2) << "the rig runs";
         EXPECT_EQ(f.pm->rotationY, 0) << "and the dragging mouse does not look";
     }
+}
+
+TEST(TouchControls, TheLeftHandedLayoutMirrorsTheControlsAndTheirZones) {
+    PlayerFixture f(false);
+    ZPlayerInput::touchControlsAsked = true;
+    prefs::kLeftHanded.Set(1);
+    f.Spawn({0, 0, 0});
+    float half = float(Screen::width) / 2;
+    auto x = [&](const char* name) {
+        Transform* t = f.rig->transform()->FindDeep(name);
+        return t ? t->position().x : half;
+    };
+    EXPECT_GT(x("LeftStick"), half);
+    EXPECT_GT(x("SprintZone"), half);
+    EXPECT_LT(x("LookPad"), half);
+    EXPECT_LT(x("FireButton"), half);
+    // A finger on the right half now walks the rig.
+    float right = float(Screen::width) - 200;
+    f.script().TouchDown(7, {right, 200}).After(1).TouchMove(7, {right, 200 + D});
+    f.Seconds(1.5);
+    EXPECT_GT(f.Feet().z, 2.5f);
 }
 
 }  // namespace
