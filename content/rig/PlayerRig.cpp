@@ -37,6 +37,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerSpawn.h"
 #include "game/player/ZPlayerInput.h"
+#include "game/weapons/GrenadeExplosion.h"
 #include "game/weapons/LutPickup.h"
 
 namespace us::content {
@@ -245,14 +246,22 @@ void BuildRig(GameObject& rig) {
     BuildWeapons(rig, body, *pm);
 }
 
-// A hand grenade until the weapons bring theirs: a small heavy ball that is cleared away.
+// The hand grenade: a small heavy ball on a 4 s fuse.
 void BuildGrenade(GameObject& g) {
     auto* mr = g.AddComponent<MeshRenderer>();
     mr->mesh = Mesh::Sphere(0.06f, 10, 6);
     mr->SetSharedMaterial(std::make_shared<Material>(Color{0.22f, 0.3f, 0.16f, 1}, "Grenade"));
     g.AddComponent<SphereCollider>()->radius = 0.06f;
     g.AddComponent<Rigidbody>()->SetMass(0.4f);
-    Destroy(&g, 4.0f);
+    auto* charge = g.AddComponent<GrenadeExplosion>();
+    charge->particleSfx = kBlastEffect;
+    charge->lm = LayerMask::GetMask({"Default", "Player", "Enemy"});
+    charge->radius = 10;
+    auto* sound = g.AddComponent<AudioSource>();
+    sound->clip = BlastSound();
+    sound->playOnAwake = false;
+    sound->spatialBlend = 1;
+    charge->soundSfx = sound;
 }
 
 // Blood at a hit: a few red drops, larger for the heavier codes.

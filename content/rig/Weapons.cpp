@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Signal.h"
 #include "engine/core/Core.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -211,7 +212,39 @@ void BuildFlame(GameObject& gun, const GunDef& d, GameObject* muzzle, PlayerMove
 
 }  // namespace
 
+std::shared_ptr<AudioClip> BlastSound() {
+    static const AudioClipPtr clip = [] {
+        Signal s = Signal::Noise(1.6f, NoiseColor::Brown, 11);
+        s.LowPass(500).Mix(Signal::Sweep(90, 30, 0.8f, Wave::Sine), 0, 0.8f).Decay(0.5f);
+        return s.Distort(2.0f).Normalize(0.95f).ToClip("explosion");
+    }();
+    return clip;
+}
+
 void RegisterWeaponEffects() {
+    // A flash of fire, a slower cloud of smoke, dark debris thrown out and falling, and a
+    // light that lasts as long as the flash.
+    Resources::Register(kBlastEffect, [](GameObject& g) {
+        GameObject* fire = GameObject::Create("Fire", g.transform());
+        fire->transform()->SetLocalRotation(math::Euler(-90, 0, 0));
+        BuildBurst(*fire, {1.0f, 0.6f, 0.2f, 1}, 40, 7, 0.9f, 0.45f, 0);
+        fire->GetComponent<ParticleSystem>()->shape.angle = 80;
+        GameObject* smoke = GameObject::Create("Smoke", g.transform());
+        smoke->transform()->SetLocalRotation(math::Euler(-90, 0, 0));
+        BuildBurst(*smoke, {0.25f, 0.24f, 0.23f, 0.8f}, 30, 2.5f, 1.6f, 3.0f, -0.05f);
+        smoke->GetComponent<ParticleSystem>()->shape.angle = 60;
+        GameObject* debris = GameObject::Create("Debris", g.transform());
+        debris->transform()->SetLocalRotation(math::Euler(-90, 0, 0));
+        BuildBurst(*debris, {0.15f, 0.12f, 0.1f, 1}, 24, 9, 0.08f, 1.5f, 1);
+        debris->GetComponent<ParticleSystem>()->shape.angle = 70;
+        GameObject* flash = GameObject::Create("Flash", g.transform());
+        auto* light = flash->AddComponent<Light>();
+        light->type = LightType::Point;
+        light->color = {1.0f, 0.7f, 0.35f, 1};
+        light->intensity = 4;
+        light->range = 14;
+        Destroy(flash, 0.25f);
+    });
     Resources::Register(kMuzzleFlash, [](GameObject& g) {
         BuildBurst(g, {1.0f, 0.8f, 0.35f, 1}, 6, 2.5f, 0.12f, 0.06f, 0);
     });
