@@ -1,0 +1,81 @@
+// The HUD's own work: one frame of HUDProcessing on the real rig (the gauges, the compass,
+// the alarms, the shortcuts and end checks), and one scoring pass of the radar's thread over
+// 10 and 100 zombies. Counters are medians in microseconds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "content/rig/PlayerRig.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "game/level/HUDProcessing.h"
+#include "game/level/radarProcessing.h"
+#include "game/zombies/ZSpawner.h"
+
+namespace {
+
+using namespace us;
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+void BM_HudFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Engine engine;
+    Physics::Install(engine);
+    InputSystem::Install(engine);
+    content::RegisterPlayerRig();
+    ZSpawner::zombiesGoal = 12;
+    GameObject* rig = Resources::Instantiate("Mult_MainPlayerLocal_S", {0, 0, 0}, math::Identity());
+    for (int i = 0; i < 10; ++i)
+        engine.Frame();
+    auto* hud = rig->GetComponentInChildren<HUDProcessing>();
+    std::vector<double> times;
+    int frame = 0;
+    for (auto _ : state) {
+        hud->i_currentAmmo = frame % 30;
+        hud->f_health = float(frame % 100);
+        ++frame;
+        auto t0 = Clock::now();
+        hud->Update();
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        times.push_back(us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    state.counters["hud_us"] = Median(times);
+    Resources::Clear();
+}
+BENCHMARK(BM_HudFrame)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_RadarPass(benchmark::State& state) {
+    radarProcessing::ResetStatics();
+    for (int i = 0; i < state.range(0); ++i)
+        radarProcessing::addZombie(i, {float(i % 10) * 3 - 15, 0, float(i / 10) * 3 + 2});
+    std::vector<double> times;
+    float a = 0;
+    for (auto _ : state) {
+        Vec3 fwd = math::AngleAxis(a += 4, math::kUp) * math::kForward;
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(radarProcessing::Score(fwd, {0, 1.7f, 0}));
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        times.push_back(us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    // The thread makes one pass a millisecond: its share of a core is the pass over 1000 us.
+    state.counters["pass_us"] = Median(times);
+    state.counters["core_share_pct"] = Median(times) / 1000 * 100;
+    radarProcessing::ResetStatics();
+}
+BENCHMARK(BM_RadarPass)->Arg(10)->Arg(100)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
