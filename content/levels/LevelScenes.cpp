@@ -8,6 +8,7 @@
 #include "engine/core/Core.h"
 #include "engine/navigation/NavMeshModifier.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/weapons/MaterialType.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -20,6 +21,11 @@
 namespace us::content {
 
 namespace {
+
+// The surface a bullet meets, which picks its impact effect and sound.
+void Surface(GameObject* go, MaterialTypeEnum m) {
+    go->AddComponent<MaterialType>()->TypeOfMaterial = m;
+}
 
 constexpr float kHalfSize = 60;  // the ground is 120 m square
 
@@ -54,12 +60,14 @@ void BuildScenery(const MapDesc& map) {
 
     GameObject* sceneryRoot = GameObject::Create("Scenery");
     Transform* root = sceneryRoot->transform();
-    Block("Ground", {0, -0.5f, 0}, {2 * kHalfSize, 1, 2 * kHalfSize}, map.ground, root);
+    Surface(Block("Ground", {0, -0.5f, 0}, {2 * kHalfSize, 1, 2 * kHalfSize}, map.ground, root),
+            MaterialTypeEnum::Dirt);
     const Color wall{0.45f, 0.43f, 0.4f, 1};
-    Block("WallNorth", {0, 1.5f, kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root);
-    Block("WallSouth", {0, 1.5f, -kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root);
-    Block("WallEast", {kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root);
-    Block("WallWest", {-kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root);
+    for (GameObject* w : {Block("WallNorth", {0, 1.5f, kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root),
+                          Block("WallSouth", {0, 1.5f, -kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root),
+                          Block("WallEast", {kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root),
+                          Block("WallWest", {-kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root)})
+        Surface(w, MaterialTypeEnum::Concrete);
 
     uint32_t h = 2166136261u;
     for (char ch : map.name)
@@ -80,8 +88,12 @@ void BuildScenery(const MapDesc& map) {
             continue;  // keep starts and spawners free
         GameObject* house = Block("House" + std::to_string(i), at, size, c, root);
         house->AddComponent<NavMeshModifier>()->notWalkable = true;  // roofs are out of reach
-        Block("Roof", at + Vec3(0, size.y / 2 + 0.3f, 0), {size.x + 0.6f, 0.6f, size.z + 0.6f},
-              {0.35f, 0.18f, 0.15f, 1}, house->transform());
+        static constexpr MaterialTypeEnum kHouseWalls[] = {MaterialTypeEnum::Brick, MaterialTypeEnum::Plaster,
+                                                           MaterialTypeEnum::Wood};
+        Surface(house, kHouseWalls[i % 3]);
+        Surface(Block("Roof", at + Vec3(0, size.y / 2 + 0.3f, 0), {size.x + 0.6f, 0.6f, size.z + 0.6f},
+                      {0.35f, 0.18f, 0.15f, 1}, house->transform()),
+                MaterialTypeEnum::Wood);
     }
 }
 
@@ -102,11 +114,12 @@ GameObject* BuildZone(const MapDesc& map, int index, Transform* zonesRoot) {
         // A 1.2 m platform: steps of 0.3 m up (the rig climbs them), a sheer edge down.
         Vec3 c = zone.decks[i];
         std::string name = "Deck" + std::to_string(i);
-        Block(name, c + Vec3(0, 0.6f, 0), {4, 1.2f, 4}, deck, root->transform());
+        Surface(Block(name, c + Vec3(0, 0.6f, 0), {4, 1.2f, 4}, deck, root->transform()), MaterialTypeEnum::Metall);
         for (int s = 0; s < 3; ++s) {
             float h = 0.3f * float(s + 1);
-            Block(name + "Step" + std::to_string(s), c + Vec3(-2 - 0.3f - 0.6f * float(2 - s), h / 2, 0),
-                  {0.6f, h, 4}, deck, root->transform());
+            Surface(Block(name + "Step" + std::to_string(s), c + Vec3(-2 - 0.3f - 0.6f * float(2 - s), h / 2, 0),
+                          {0.6f, h, 4}, deck, root->transform()),
+                    MaterialTypeEnum::Metall);
         }
     }
 
