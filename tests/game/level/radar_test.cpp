@@ -1,11 +1,14 @@
 // The radar scores the zombies' reported positions against its sweep and places the blip,
 // on a tick thread that lives and stops with the radar.
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/TickThread.h"
 #include "engine/render/Camera.h"
 #include "game/level/radarProcessing.h"
 #include "tests/game/GameFixture.h"
@@ -164,6 +167,25 @@ TEST(Radar, ThreadRunsWithTheRadarAndStopsWithIt) {
         g.engine.Frame();
     }
     EXPECT_EQ(radarProcessing::ZombieCount(), 1u);
+}
+
+TEST(Radar, OnAnOsThreadTheMapChurnsSafelyAndStopWaitsForThePass) {
+    RadarLevel f;
+    // A windowed run's radar scores on a thread of its own.
+    TickThread::UseVirtualClock(false);
+    f.engine.Frame();
+    TickThread::UseVirtualClock(true);
+    ASSERT_TRUE(f.radar->ThreadRunning());
+    for (int i = 0; i < 200; ++i) {
+        radarProcessing::addZombie(i, {float(i % 7) - 3, 1.7f, float(i % 5)});
+        radarProcessing::UpdateZombiePos(i / 2, {0, 1.7f, 0});  // some on the player's own spot
+        if (i % 3 == 0) radarProcessing::removeZombie(i / 3);
+        f.engine.Frame();
+        if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(std::isfinite(f.radar->weight())) << "step " << i;
+    }
+    f.dial->SetActive(false);
+    EXPECT_FALSE(f.radar->ThreadRunning());
 }
 
 TEST(Radar, StartClearsTheLastLevelsZombies) {
