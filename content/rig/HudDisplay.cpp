@@ -42,11 +42,11 @@ Image* Mark(const char* name, Transform* parent, const Placement& at, Color c) {
 
 // A labelled bar: the track at full width, the bar over it growing from the left.
 void Bar(Transform* parent, float y, const char* label, Color c, Ref<Image>& bar, Ref<Text>& value) {
-    Label("Label", parent, {{0, 1}, {0, 1}, {0, 1}, {0, y}, {90, 20}}, label, 16, kLabel,
+    Label("Label", parent, {{0, 1}, {0, 1}, {0, 1}, {0, y}, {90, 20}}, label, 20, kLabel,
           TextAnchor::MiddleLeft);
     Mark("Track", parent, {{0, 1}, {0, 1}, {0, 0.5f}, {90, y - 10}, {380, 14}}, kTrack);
     bar = Mark(label, parent, {{0, 1}, {0, 1}, {0, 0.5f}, {90, y - 10}, {380, 14}}, c);
-    value = Label("Value", parent, {{0, 1}, {0, 1}, {0, 1}, {480, y}, {60, 20}}, "", 18, kValue,
+    value = Label("Value", parent, {{0, 1}, {0, 1}, {0, 1}, {480, y}, {60, 20}}, "", 20, kValue,
                   TextAnchor::MiddleLeft);
 }
 
@@ -63,13 +63,13 @@ void Ammunition(Transform* root, HUDProcessing& hud) {
                            TextAnchor::LowerRight);
     hud.fireRate = Label("fireRate", t, {{1, 0}, {1, 0}, {1, 0}, {0, 38}, {30, 56}}, "_", 18,
                          {0.95f, 0.8f, 0.3f, 1}, TextAnchor::LowerCenter);
-    Label("AmmoLabel", t, {{1, 0}, {1, 0}, {1, 0}, {-100, 0}, {66, 26}}, "TOTAL", 16, kLabel,
+    Label("AmmoLabel", t, {{1, 0}, {1, 0}, {1, 0}, {-100, 0}, {66, 26}}, "TOTAL", 20, kLabel,
           TextAnchor::MiddleRight);
     hud.ammo = Label("ammo", t, {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {90, 26}}, "000", 22, kValue,
                      TextAnchor::MiddleRight);
-    Label("GrenadeLabel", t, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 26}}, "GRENADES", 16, kLabel,
+    Label("GrenadeLabel", t, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {110, 26}}, "GRENADES", 20, kLabel,
           TextAnchor::MiddleLeft);
-    hud.grenades = Label("grenades", t, {{0, 0}, {0, 0}, {0, 0}, {102, 0}, {40, 26}}, "0", 22, kValue,
+    hud.grenades = Label("grenades", t, {{0, 0}, {0, 0}, {0, 0}, {112, 0}, {40, 26}}, "0", 22, kValue,
                          TextAnchor::MiddleLeft);
     Text* empty = Label("emptyEffect", root, {{1, 0}, {1, 0}, {1, 0}, {-24, 136}, {300, 30}}, "OUT OF AMMO",
                         24, {1, 0.25f, 0.2f, 1}, TextAnchor::MiddleRight);
@@ -81,11 +81,11 @@ void Ammunition(Transform* root, HUDProcessing& hud) {
 void Kills(Transform* root, HUDProcessing& hud) {
     RectTransform* g = ui::CreateRect("Kills", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -66}, {220, 60}});
     Transform* t = g->transform();
-    Label("KillsLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {120, 28}}, "KILLS", 16, kLabel,
+    Label("KillsLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {120, 28}}, "KILLS", 20, kLabel,
           TextAnchor::MiddleRight);
     hud.frags = Label("frags", t, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {90, 28}}, "000", 24, kValue,
                       TextAnchor::MiddleRight);
-    Label("LeftLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, -30}, {120, 28}}, "LEFT", 16, kLabel,
+    Label("LeftLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, -30}, {120, 28}}, "LEFT", 20, kLabel,
           TextAnchor::MiddleRight);
     hud.fragsLeft = Label("fragsLeft", t, {{1, 1}, {1, 1}, {1, 1}, {0, -30}, {90, 28}}, "0", 24,
                           {0.95f, 0.8f, 0.3f, 1}, TextAnchor::MiddleRight);
