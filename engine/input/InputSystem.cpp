@@ -651,15 +651,16 @@ float InputSystem::OtherSources(const AxisBinding& a) const {
         case MouseAxis::None:
             break;
     }
-    if (a.pad) {
-        float p = PadAxisValue(*a.pad);
-        if (std::abs(p) < a.dead)
-            p = 0;
-        else  // rescaled so the response starts at 0 just past the dead zone
-            p = std::copysign((std::abs(p) - a.dead) / (1 - a.dead), p) * a.padSensitivity;
-        v = MaxMagnitude(v, p);
-    }
+    if (a.pad) v = MaxMagnitude(v, PadTerm(a));
     return v;
+}
+
+float InputSystem::PadTerm(const AxisBinding& a) const {
+    if (!a.pad) return 0;
+    float p = PadAxisValue(*a.pad);
+    if (std::abs(p) < a.dead) return 0;
+    // Rescaled so the response starts at 0 just past the dead zone.
+    return std::copysign((std::abs(p) - a.dead) / (1 - a.dead), p) * a.padSensitivity;
 }
 
 void InputSystem::UpdateAxes(float dt) {

@@ -89,6 +89,10 @@ public:
     void ResetAxes();
     // [-1, 1] with y up; triggers [0, 1]. The strongest of all pads.
     float PadAxisValue(GamepadAxis axis) const;
+    // What the pad gives axis `a` before its invert: 0 within the dead zone, rising from 0
+    // just past it, times the pad sensitivity. The axis holds the stronger of this and the
+    // mouse, so a caller can tell which of the two it came from.
+    float PadTerm(const AxisBinding& a) const;
     int frame() const { return frame_; }
     InputDevice lastDevice() const { return lastDevice_; }
 

@@ -83,6 +83,8 @@ inline constexpr FloatKey kInvertY{"InvertY", -1.0f};
 inline constexpr IntKey kAimToggle{"aimToggle", 0};
 // The third-person camera's field of view when not aiming, degrees.
 inline constexpr FloatKey kThirdPersonFov{"thirdPersonFov", 60.0f};
+// Look speed of the gamepad's right stick, a factor on the stick's response.
+inline constexpr FloatKey kPadLookSens{"padLookSens", 1.0f};
 // 1: the touch controls are mirrored, the stick on the right and the look pad on the left.
 inline constexpr IntKey kLeftHanded{"leftHanded", 0};
 inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
@@ -159,6 +161,7 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kInvertY),
     Typed(kAimToggle),
     Typed(kThirdPersonFov),
+    Typed(kPadLookSens),
     Typed(kLeftHanded),
     Typed(kFirstTimeLaunch),
     Typed(kUserAge),

@@ -109,6 +109,7 @@ public:
     void InvertYChanged(bool val);
     void AimToggleChanged(bool val);
     void FieldOfViewChanged(float val);
+    void PadLookSensitivityChanged(float val);
     Quat LookRotation() const;
 
     // Actions.

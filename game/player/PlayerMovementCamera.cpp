@@ -78,6 +78,12 @@ void PlayerMovement::FieldOfViewChanged(float val) {
     PreferencesStore::Save();
 }
 
+void PlayerMovement::PadLookSensitivityChanged(float val) {
+    prefs::kPadLookSens.Set(val);
+    PreferencesStore::Save();
+    if (zInput) zInput->padLookSensitivity = val;
+}
+
 Quat PlayerMovement::LookRotation() const {
     return math::Euler(rotationY, rotationX, 0);
 }

@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "game/data/PrefKeys.h"
+#include "game/player/PadLook.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SprintUIBtn.h"
 
@@ -63,6 +64,7 @@ void ZPlayerInput::Awake() {
     // a full deflection, or none.
     screenDpi = ScreenDpi(prefs::kResolGain.Get(), Screen::dpi);
     leftHanded = prefs::kLeftHanded.Get() != 0;
+    padLookSensitivity = prefs::kPadLookSens.Get();
     isDead = false;
 }
 
@@ -104,9 +106,23 @@ float ZPlayerInput::GetAxis(std::string_view name) {
     float v = Axis(name);
     // A mouse that plays a finger does not also look.
     bool fingerMouse = Input::mouseAsTouch && (name == "Mouse X" || name == "Mouse Y");
-    if (Merged() && !fingerMouse)
-        if (InputSystem* in = InputSystem::Current()) v += in->Axis(name, false).value_or(0.0f);
+    if (Merged() && !fingerMouse) v += EngineAxis(name);
     return v;
+}
+
+float ZPlayerInput::EngineAxis(std::string_view name) const {
+    InputSystem* in = InputSystem::Current();
+    if (!in) return 0;
+    float v = in->Axis(name, false).value_or(0.0f);
+    if (name != "Mouse X" && name != "Mouse Y") return v;
+    const AxisBinding* b = in->bindings().FindAxis(name);
+    if (!b || !b->pad) return v;
+    float sign = b->invert ? -1.0f : 1.0f;
+    // The mouse or a script gave the stronger value: it stands as it is.
+    if (v != in->PadTerm(*b) * sign) return v;
+    Vec2 stick{in->PadAxisValue(*b->pad), 0};
+    if (GamepadAxis other = StickPartner(*b->pad); other != *b->pad) stick.y = in->PadAxisValue(other);
+    return PadLookResponse(stick).x * b->padSensitivity * padLookSensitivity * sign;
 }
 
 bool ZPlayerInput::GetButton(std::string_view name) {

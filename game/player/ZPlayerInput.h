@@ -48,6 +48,8 @@ public:
     std::map<std::string, bool, std::less<>> buttonsState, buttonTrigDown, buttonTrigUp;
     // Mirrored touch zones: the stick on the right, the look pad on the left.
     bool leftHanded = false;
+    // A factor on the right stick's look, beside the look sensitivity of the controller.
+    float padLookSensitivity = 1;
     bool bypassLeftTouch = false;
     bool bypassRightTouch = false;
     TouchMovement tm;
@@ -87,6 +89,8 @@ public:
 
 private:
     bool Merged() const { return isLocal && !isAI && !isTouch; }
+    // The engine's value of a merged axis; the look axes take the stick through its curve.
+    float EngineAxis(std::string_view name) const;
     float& Axis(std::string_view name);
     bool& Held(std::string_view name);
     void ReleaseLeft();
