@@ -109,6 +109,10 @@ bool Input::mousePresent() {
     return s && s->mouseSeen();
 }
 
+void Input::Rumble(float low, float high, int ms) {
+    if (auto* s = InputSystem::Current()) s->Rumble(low, high, ms);
+}
+
 float Input::GetAxis(std::string_view name) {
     auto* s = InputSystem::Current();
     if (!s) return 0;

@@ -45,6 +45,10 @@ public:
     // Smoothed axes back to 0 at once (after a pause or a menu).
     static void ResetInputAxes();
 
+    // Runs the motors of the pad used last, low and high frequency in [0, 1], for `ms`
+    // milliseconds. Nothing is felt without a pad, or with one that has no motors.
+    static void Rumble(float low, float high, int ms);
+
     // The first touch also drives mouse button 0 and the mouse position.
     static bool simulateMouseWithTouches;
     // The left mouse button acts as one finger (desktop play of the touch controls).

@@ -536,14 +536,17 @@ void InputSystem::Apply(const InputEvent& e) {
             break;
         case K::PadButtonDown:
             PadButton(e.pad, e.button, true);
+            if (e.pad >= 0 && e.pad < kPads) lastPad_ = e.pad;
             break;
         case K::PadButtonUp:
             PadButton(e.pad, e.button, false);
             break;
         case K::PadAxis:
             if (e.pad >= 0 && e.pad < kPads && e.button >= 0 &&
-                e.button < static_cast<int>(GamepadAxis::Count))
+                e.button < static_cast<int>(GamepadAxis::Count)) {
                 padAxes_[size_t(e.pad)][size_t(e.button)] = std::clamp(e.value, -1.0f, 1.0f);
+                if (DeviceOf(e)) lastPad_ = e.pad;
+            }
             break;
         case K::PadRemoved:
             if (e.pad < 0 || e.pad >= kPads) break;
@@ -653,6 +656,18 @@ float InputSystem::OtherSources(const AxisBinding& a) const {
     }
     if (a.pad) v = MaxMagnitude(v, PadTerm(a));
     return v;
+}
+
+void InputSystem::Rumble(float low, float high, int ms) {
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    lastRumble_ = {unit(low), unit(high), std::clamp(ms, 0, 5000)};
+    ++rumbleCount_;
+    auto it = padHandles_.find(lastPad_);
+    if (it == padHandles_.end() && !padHandles_.empty()) it = padHandles_.begin();
+    if (it == padHandles_.end()) return;
+    // A pad without motors answers -1; there is nothing to do about it.
+    SDL_GameControllerRumble(static_cast<SDL_GameController*>(it->second), Uint16(lastRumble_.low * 0xFFFF),
+                             Uint16(lastRumble_.high * 0xFFFF), Uint32(lastRumble_.ms));
 }
 
 float InputSystem::PadTerm(const AxisBinding& a) const {

@@ -94,6 +94,16 @@ public:
     // mouse, so a caller can tell which of the two it came from.
     float PadTerm(const AxisBinding& a) const;
     int frame() const { return frame_; }
+
+    // Asks the pad used last for a rumble (clamped: strengths to [0, 1], at most 5 s). Every
+    // request is counted and the last one kept, pad or not, so headless runs can check them.
+    struct RumbleRequest {
+        float low = 0, high = 0;
+        int ms = 0;
+    };
+    void Rumble(float low, float high, int ms);
+    int rumbleCount() const { return rumbleCount_; }
+    RumbleRequest lastRumble() const { return lastRumble_; }
     InputDevice lastDevice() const { return lastDevice_; }
 
 private:
@@ -162,6 +172,9 @@ private:
     double lastRealtime_ = 0;
     bool gamepadsStarted_ = false;
     InputDevice lastDevice_ = InputDevice::None;
+    int lastPad_ = 0;
+    int rumbleCount_ = 0;
+    RumbleRequest lastRumble_;
 };
 
 }  // namespace us

@@ -85,6 +85,8 @@ inline constexpr IntKey kAimToggle{"aimToggle", 0};
 inline constexpr FloatKey kThirdPersonFov{"thirdPersonFov", 60.0f};
 // Look speed of the gamepad's right stick, a factor on the stick's response.
 inline constexpr FloatKey kPadLookSens{"padLookSens", 1.0f};
+// 1: the pad rumbles when the player is hurt.
+inline constexpr IntKey kVibration{"vibration", 1};
 // 1: the touch controls are mirrored, the stick on the right and the look pad on the left.
 inline constexpr IntKey kLeftHanded{"leftHanded", 0};
 inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
@@ -163,6 +165,7 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kThirdPersonFov),
     Typed(kPadLookSens),
     Typed(kLeftHanded),
+    Typed(kVibration),
     Typed(kFirstTimeLaunch),
     Typed(kUserAge),
     Typed(kReview),

@@ -5,15 +5,18 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/BloodOverlay.h"
 #include "engine/render/Camera.h"
 #include "game/MessageNames.h"
+#include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/ZPlayerInput.h"
 #include "game/weapons/GunShootingBase.h"
+#include "platform/prefs/PreferencesStore.h"
 
 namespace us {
 
@@ -95,6 +98,7 @@ bool AttackHandler::AI() const {
 void AttackHandler::Start() {
     zInput = GetComponent<ZPlayerInput>();
     hud = GetComponentInChildren<HUDProcessing>(true);
+    vibration = prefs::kVibration.Get() != 0;
     bool local = !zInput || zInput->isLocal;
     if (AI() || !local) {
         if (canvas2) canvas2->SetActive(true);
@@ -125,7 +129,19 @@ void AttackHandler::PlayHurt() {
     PlayRandom(hurtSource, hurtSounds);
 }
 
+void AttackHandler::VibrationChanged(bool val) {
+    prefs::kVibration.Set(val ? 1 : 0);
+    PreferencesStore::Save();
+    vibration = val;
+}
+
 void AttackHandler::Report(const char* source, int code, float amount) {
+    // Harder blows are felt harder; a scratch still registers.
+    bool local = !zInput || zInput->isLocal;
+    if (vibration && local && !AI() && amount > 0) {
+        float low = std::min(1.0f, 0.25f + amount / 40);
+        Input::Rumble(low, 0.5f * low, 200);
+    }
     GameEvents::Emit(
         "damage", {{"source", source}, {"code", code}, {"amount", amount}, {"health", hp}, {"armor", armor}});
 }

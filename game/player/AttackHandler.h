@@ -27,6 +27,8 @@ public:
     int lastRnd = 0;
     bool grenadeOnce = false;
     bool inDeadzone = false;
+    // The pad rumbles on damage; the stored setting.
+    bool vibration = true;
     int seconds = 10;
     static bool undead;
 
@@ -53,6 +55,7 @@ public:
     bool BulletImpact(Vec3 hitSource, Vec3 hitPoint, GameObject* hitTarget, int weaponType, Vec3 hitNormal);
     bool toGetHitByBullet(float damage);
     void GrenadeExplosion(Vec3 pos);
+    void VibrationChanged(bool val);
     void LutMedical(float amount);
     void LutArmor(float amount);
     void EnterDeadzone();

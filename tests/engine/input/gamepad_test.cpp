@@ -140,5 +140,66 @@ TEST_F(GamepadTest, MappingsFromTheEnvironmentAndTheConfigFolderMakeAJoystickAPa
     ok_ = false;  // the subsystem is already down
 }
 
+// What the virtual pads were asked to rumble with, by name.
+struct Felt {
+    int calls = 0;
+    Uint16 low = 0, high = 0;
+};
+Felt feltA, feltB;
+
+int RumbleA(void*, Uint16 low, Uint16 high) {
+    feltA = {feltA.calls + 1, low, high};
+    return 0;
+}
+int RumbleB(void*, Uint16 low, Uint16 high) {
+    feltB = {feltB.calls + 1, low, high};
+    return 0;
+}
+
+TEST_F(GamepadTest, ARumbleReachesThePadUsedLastClampedAndIsCountedWithoutAPad) {
+    ASSERT_TRUE(ok_) << SDL_GetError();
+    {
+        Engine engine;
+        InputSystem& input = InputSystem::Install(engine);
+        Input::Rumble(2, -1, 9000);
+        EXPECT_EQ(input.rumbleCount(), 1) << "no pad: nothing felt, but the request is kept";
+        EXPECT_EQ(input.lastRumble().low, 1);
+        EXPECT_EQ(input.lastRumble().high, 0);
+        EXPECT_EQ(input.lastRumble().ms, 5000);
+    }
+    Engine engine;
+    InputSystem& input = InputSystem::Install(engine);
+    feltA = feltB = {};
+    int pads[2];
+    for (int i = 0; i < 2; ++i) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = i == 0 ? "Pad A" : "Pad B";
+        desc.Rumble = i == 0 ? RumbleA : RumbleB;
+        pads[i] = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(pads[i], 0) << SDL_GetError();
+    }
+    ASSERT_TRUE(input.EnableGamepads());
+    for (int used : {1, 0}) {
+        Button(pads[used], SDL_CONTROLLER_BUTTON_A, true);
+        Pump(input);
+        engine.Frame();
+        Button(pads[used], SDL_CONTROLLER_BUTTON_A, false);
+        Pump(input);
+        engine.Frame();
+        Felt before = used == 0 ? feltA : feltB;
+        Felt other = used == 0 ? feltB : feltA;
+        Input::Rumble(0.5f, 0.25f, 200);
+        Felt after = used == 0 ? feltA : feltB;
+        EXPECT_EQ(after.calls, before.calls + 1) << "pad " << used;
+        EXPECT_NEAR(after.low, 0x7FFF, 1);
+        EXPECT_NEAR(after.high, 0x3FFF, 1);
+        EXPECT_EQ((used == 0 ? feltB : feltA).calls, other.calls) << "the other pad stays still";
+    }
+}
+
 }  // namespace
 }  // namespace us::test

@@ -2,8 +2,10 @@
 
 #include <set>
 
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/BloodOverlay.h"
+#include "game/data/PrefKeys.h"
 #include "game/level/HUDProcessing.h"
 #include "game/weapons/GunShootingBase.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -172,6 +174,33 @@ TEST(PlayerHealth, TheRestrictedAreaKillsAfterTenSecondsAndReenteringRestartsOne
     EXPECT_EQ(f.health->hp, 0);
     EXPECT_EQ(f.Logged("YOU ARE DEAD!"), 1);
     EXPECT_EQ(f.Logged("Entering dead zone"), 2);
+}
+
+TEST(PlayerHealth, DamageRumblesThePadHarderForHarderBlowsUnlessVibrationIsOff) {
+    struct Case {
+        int stored;
+        float damage;
+        int rumbles;
+        float low;
+    } const cases[] = {{1, 20, 1, 0.75f}, {1, 4, 1, 0.35f}, {1, 90, 1, 1.0f}, {0, 20, 0, 0}};
+    for (const Case& c : cases) {
+        PlayerFixture f(false);
+        prefs::kVibration.Set(c.stored);
+        f.Spawn({0, 0, 0});
+        InputSystem* in = InputSystem::Current();
+        int before = in->rumbleCount();
+        f.health->toGetHitByBullet(c.damage);
+        EXPECT_EQ(in->rumbleCount(), before + c.rumbles) << c.damage;
+        if (c.rumbles) {
+            EXPECT_NEAR(in->lastRumble().low, c.low, 1e-4f) << c.damage;
+        }
+    }
+    PlayerFixture f;
+    f.health->VibrationChanged(false);
+    EXPECT_EQ(prefs::kVibration.Get(), 0);
+    int before = InputSystem::Current()->rumbleCount();
+    f.health->toGetHitByBullet(20);
+    EXPECT_EQ(InputSystem::Current()->rumbleCount(), before);
 }
 
 }  // namespace
