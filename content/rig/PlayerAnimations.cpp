@@ -254,6 +254,23 @@ ClipPtr Reload(const HoldPose& hold) {
     return clip;
 }
 
+ClipPtr Switch(const HoldPose& hold) {
+    // The gun goes down out of sight and the next one comes up, in the second the weapons
+    // take to change over.
+    auto clip = std::make_shared<AnimationClip>("Rifle_Switch", 1.0f, false);
+    Quat lowered = math::Euler(50, 0, 10);
+    for (auto [bone, held] :
+         {std::pair{B::RightUpperArm, hold.upperR}, std::pair{B::LeftUpperArm, hold.upperL}})
+        clip->AddRotationKey(N(bone), 0, held)
+            .AddRotationKey(N(bone), 0.35f, lowered)
+            .AddRotationKey(N(bone), 0.7f, lowered)
+            .AddRotationKey(N(bone), 1, held);
+    clip->AddRotationKey(N(B::Chest), 0, math::Identity())
+        .AddRotationKey(N(B::Chest), 0.5f, math::Euler(8, -10, 0))
+        .AddRotationKey(N(B::Chest), 1, math::Identity());
+    return clip;
+}
+
 std::vector<std::string> UpperBodyMask() {
     std::vector<std::string> m;
     for (B b : {B::Chest, B::Neck, B::Head, B::LeftShoulder, B::LeftUpperArm, B::LeftLowerArm, B::LeftHand,
@@ -345,13 +362,16 @@ std::shared_ptr<AnimatorController> Build(const HoldPose& hold) {
     shoot.AddState("Rifle_ShootLoop_Additive", Recoil());
     shoot.states[2].AddTransition("NoShoot").ExitTime(0.9f).FixedDuration(0.05f);
 
-    // Layer 3: reloading.
+    // Layer 3: reloading and changing weapons.
     AnimatorControllerLayer& reload = ctrl->AddLayer("Reload");
     reload.mask = UpperBodyMask();
     reload.AddState("NoReload");
     reload.AddState("Rifle_Reload_2", Reload(hold));
     reload.states[0].AddTransition("Rifle_Reload_2").When("IsReload", C::If).FixedDuration(0.15f);
     reload.states[1].AddTransition("NoReload").When("IsReload", C::IfNot).FixedDuration(0.2f);
+    reload.AddState("Rifle_Switch", Switch(hold));
+    reload.AddAnyStateTransition("Rifle_Switch").When("SwitchWeapon", C::If).FixedDuration(0.1f);
+    reload.states[2].AddTransition("NoReload").ExitTime(0.95f).FixedDuration(0.1f);
     return ctrl;
 }
 

@@ -105,5 +105,16 @@ TEST(PlayerActions, AKickPlaysInTheCurrentFacingInThirdPersonAndTurnsToThePointe
     EXPECT_EQ(ev[1].fields["mode"], "side");
 }
 
+TEST(PlayerActions, AWeaponChangePlaysTheSwitchOnTheFourthLayerAndReturns) {
+    PlayerFixture f;
+    const int switching = Animator::StringToHash("Rifle_Switch");
+    f.Seconds(2);  // the weapons have taken out their first gun, with its own switch
+    f.Anim()->SetTrigger("SwitchWeapon");
+    f.Seconds(0.3);
+    EXPECT_EQ(f.Anim()->GetCurrentAnimatorStateInfo(3).shortNameHash, switching);
+    f.Seconds(1.2);
+    EXPECT_EQ(f.Anim()->GetCurrentAnimatorStateInfo(3).shortNameHash, Animator::StringToHash("NoReload"));
+}
+
 }  // namespace
 }  // namespace us::test
