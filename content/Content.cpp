@@ -4,6 +4,7 @@
 #include "content/loot/Loot.h"
 #include "content/menu/MenuScene.h"
 #include "content/rig/PlayerRig.h"
+#include "content/zombies/ZombieTemplates.h"
 
 namespace us::content {
 
@@ -12,6 +13,7 @@ void RegisterAll() {
     RegisterLevelScenes();
     RegisterPlayerRig();
     RegisterLoot();
+    RegisterZombieTemplates();
 }
 
 }  // namespace us::content

@@ -15,6 +15,7 @@
 #include "game/weapons/GunShootingBase.h"
 #include "game/weapons/ImpactHandler.h"
 #include "game/zombies/ZSpawner.h"
+#include "game/zombies/ZombieManager.h"
 #include "game/zombies/ZombiePlayMakerAction.h"
 
 namespace us {
@@ -37,6 +38,7 @@ void ResetGameStatics() {
     ZPlayerInput::dpiWarned = false;
     ZPlayerInput::touchControlsAsked = false;
     ZSpawner::ResetStatics();
+    ZombieManager::ResetStatics();
     ZombiePlayMakerAction::ResetStatics();
 }
 

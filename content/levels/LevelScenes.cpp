@@ -106,7 +106,12 @@ GameObject* BuildZone(const MapDesc& map, int index, Transform* zonesRoot) {
         GameObject* go = GameObject::Create("ZSpawner" + std::to_string(i), root->transform());
         float offset = (float(i) - float(zone.spawnLimits.size() - 1) / 2) * 8;
         go->transform()->SetPosition(zone.spawnersAt + Vec3(offset, 0, 0));
-        go->AddComponent<ZSpawner>()->spawnLimit = zone.spawnLimits[i];
+        auto* spawner = go->AddComponent<ZSpawner>();
+        spawner->spawnLimit = zone.spawnLimits[i];
+        spawner->activationRadius = 70;  // the zone's far side wakes them
+        // Two to four kinds each, varied by zone and spawner so each zone has its own mix.
+        int kinds = 2 + (index + int(i)) % 3;
+        spawner->zombies.assign(size_t(kinds), Ref<GameObject>());
     }
 
     const Color deck{0.42f, 0.4f, 0.38f, 1};

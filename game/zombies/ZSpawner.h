@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/Routine.h"
 
 namespace us {
 
@@ -43,10 +44,22 @@ public:
     static int zombiesTotalOnScene;
     static int zombiesTotalInViewport;
     static bool spawningGranted;
+    static int zombiesOnSceneMax;  // the most counted at once this level, for the run's summary
     static void ResetStatics();
 
     void Awake() override;
     void Start() override;
+
+    // The next kind: never the last one drawn while there are two or more to draw from; -1
+    // when there is none.
+    int getRndZombie();
+    // The zombie this spawner made last, while it exists.
+    Ref<GameObject> lastZombie;
+
+private:
+    Routine SpawnLoop();
+    GameObject* Spawn();
+    int kindCount_ = 0;
 };
 
 }  // namespace us

@@ -1,0 +1,20 @@
+#pragma once
+// The zombies' procedural voices and the wet thuds of bullets in flesh.
+#include <memory>
+#include <vector>
+
+namespace us {
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+}  // namespace us
+
+namespace us::content {
+
+const std::vector<AudioClipPtr>& ZombieIdleSounds();
+const std::vector<AudioClipPtr>& ZombiePursuitSounds();
+const std::vector<AudioClipPtr>& ZombieRageSounds();
+const std::vector<AudioClipPtr>& ZombieAttackSounds();
+const std::vector<AudioClipPtr>& ZombieHurtSounds();
+const std::vector<AudioClipPtr>& FleshImpactSounds();
+
+}  // namespace us::content
