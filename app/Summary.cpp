@@ -13,7 +13,9 @@
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/WeaponManager.h"
+#include "game/zombies/RagdollControl_Lite.h"
 #include "game/zombies/ZSpawner.h"
+#include "game/zombies/ZombieManager.h"
 
 namespace us::app {
 
@@ -69,6 +71,22 @@ Json Player() {
     return p;
 }
 
+Json Zombies() {
+    int alive = 0, corpses = 0;
+    for (ZombieManager* zm : FindObjectsOfType<ZombieManager>()) {
+        if (!zm->isDead) {
+            ++alive;
+        } else if (!zm->ragdollControl || !zm->ragdollControl->cleared) {
+            ++corpses;
+        }
+    }
+    return {{"spawned", ZSpawner::zSpawned},
+            {"on_scene", ZSpawner::zombiesTotalOnScene},
+            {"on_scene_max", ZSpawner::zombiesOnSceneMax},
+            {"alive", alive},
+            {"corpses", corpses}};
+}
+
 // In the order they are printed.
 const std::vector<Field>& LevelFields() {
     static const std::vector<Field> fields = {
@@ -82,6 +100,8 @@ const std::vector<Field>& LevelFields() {
         {"stored_result", [](const RunFacts&) { return Json(prefs::kCurrentLocationResult.Get()); }},
         {"time_scale", [](const RunFacts&) { return Json(Rounded(Time::timeScale)); }},
         {"player", [](const RunFacts&) { return Player(); }},
+        {"zombies", [](const RunFacts&) { return Zombies(); }},
+        {"frag_stat", [](const RunFacts&) { return Json(HUDProcessing::fragStat()); }},
         {"frames", [](const RunFacts& r) { return Json(r.frames); }},
     };
     return fields;

@@ -19,8 +19,9 @@ int ZombieId(const Component& c) {
 void RagdollControl_Lite::Start() {
     nm = GetComponent<NavMeshAgent>();
     if (nm) nm->updatePosition = true;
+    // A death before this first frame already asked for the rag doll; clearing the request
+    // here would leave that corpse standing and counted for ever.
     dead = false;
-    shotInHead = false;
     animController = GetComponent<Animator>();
     rgs.clear();
     for (Rigidbody* rb : gameObject()->GetComponentsInChildren<Rigidbody>(true)) {

@@ -22,7 +22,10 @@ struct ZombieFixture : GameFixture {
         content::RegisterZombieTemplates();
         Block("Ground", {0, -0.5f, 0}, {ground, 1, ground});
         NavigationSystem::Current()->Build();
+        start = Time::time();
+        GameEvents::LevelStarted("test", 0);
     }
+    double start = 0;  // engine time of the events' zero
 
     static GameObject* Block(const char* name, Vec3 centre, Vec3 size, int layer = 0) {
         BuildScope scope;
@@ -65,10 +68,10 @@ struct ZombieFixture : GameFixture {
             engine.Frame();
     }
     static int Events(const std::string& type) { return int(GameEvents::OfType(type).size()); }
-    // Scaled time of the first event of this type, or -1.
-    static double FirstTime(const std::string& type) {
+    // Engine time of the first event of this type, or -1.
+    double FirstTime(const std::string& type) const {
         auto e = GameEvents::OfType(type);
-        return e.empty() ? -1 : e.front().t;
+        return e.empty() ? -1 : e.front().t + start;
     }
 };
 

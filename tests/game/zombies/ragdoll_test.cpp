@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "game/zombies/ZSpawner.h"
+#include "tests/game/zombies/ZombieFixture.h"
+
+namespace us::test {
+namespace {
+
+bool AllKinematic(const RagdollControl_Lite& r) {
+    for (const auto& rb : r.rgs)
+        if (rb && !rb->isKinematic()) return false;
+    return true;
+}
+
+TEST(ZombieRagdoll, FallsAtDeathThenFreezesSinksAndFreesItsPlace) {
+    ZombieFixture f;
+    ZombieManager* zm = f.Zombie({0, 0, 0});
+    ZSpawner::zombiesTotalOnScene = 1;
+    f.Frames(3);
+    RagdollControl_Lite& ragdoll = *zm->ragdollControl;
+    ASSERT_EQ(ragdoll.rgs.size(), 16u);
+    EXPECT_TRUE(AllKinematic(ragdoll)) << "alive, the animation drives the body";
+    float headBefore = zm->bodies[kHead]->transform()->position().y;
+
+    ZombieFixture::Shoot(zm, kUpTorso, 44);
+    ASSERT_TRUE(zm->isDead);
+    double died = Time::time();
+    f.Frames(3);
+    EXPECT_TRUE(ragdoll.dead);
+    EXPECT_FALSE(zm->bodies[kHips]->isKinematic()) << "physics takes the body";
+    EXPECT_FALSE(ragdoll.animController->enabled());
+
+    f.Seconds(5);
+    EXPECT_LT(zm->bodies[kHead]->transform()->position().y, headBefore - 0.8f) << "it has fallen";
+    f.Seconds(8.5);  // 13.5 s after death: frozen, sinking
+    EXPECT_TRUE(AllKinematic(ragdoll));
+    Vec3 root = zm->transform()->position();
+    EXPECT_LT(root.y, 0);
+    EXPECT_EQ(ZSpawner::zombiesTotalOnScene, 1) << "counted until sunk";
+
+    f.Seconds(5);
+    EXPECT_EQ(ZSpawner::zombiesTotalOnScene, 0);
+    EXPECT_NEAR(zm->transform()->position().y, -1, 1e-3);
+    ASSERT_EQ(ZombieFixture::Events("zombie_corpse_cleared"), 1);
+    double cleared = f.FirstTime("zombie_corpse_cleared") - died;
+    // 13 s of waits, a physics step per body, then 200 steps of sinking at 50 a second.
+    EXPECT_GT(cleared, 17.0);
+    EXPECT_LT(cleared, 17.6);
+    EXPECT_EQ(ZombieFixture::Events("zombie_ragdoll"), 1);
+}
+
+}  // namespace
+}  // namespace us::test
