@@ -146,7 +146,11 @@ TEST(CommandLine, LevelRunPrintsItsSummaryAndRefusesUnknownMapsAndZones) {
               "\"state\":\"playing\",\"stored_result\":0,\"time_scale\":1.0,\"player\":{\"position\":"
               "[30.0,0.0,-10.0],\"health\":100.0,\"armour\":100.0,\"grenades\":3,\"camera\":\"tps\","
               "\"yaw\":0.0,\"pitch\":0.0,\"sprinting\":false,\"dead\":false,\"slot\":0,\"weapon\":"
-              "\"pistole\",\"ammo\":12,\"clips\":6},\"frames\":90}");
+              "\"pistole\",\"ammo\":12,\"clips\":6},\"zombies\":{\"spawned\":2,"
+              "\"on_scene\":2,\"on_scene_max\":2,\"alive\":2,\"corpses\":0},\"frag_stat\":{\"airstrikes\":0,"
+              "\"frags\":0,\"frags_127\":0,\"frags_556\":0,\"frags_fire\":0,\"frags_grenade\":0,"
+              "\"frags_pistols\":0,\"frags_shotgun\":0,\"frags_sniper\":0,\"headshots\":0,\"redeemer\":0,"
+              "\"undead\":0},\"frames\":90}");
 
     for (const char* level : {"map9:0", "map1:3", "map_tutor:-1"}) {
         GameRun bad = RunGame(std::string("--headless --level ") + level + " --data-dir " + dir);

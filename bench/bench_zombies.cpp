@@ -1,0 +1,104 @@
+// Per-frame cost of the real map1 level, zone 0, with the real zombie templates around the
+// player's rig: some alive and chasing it, some just killed and falling as rag dolls. The
+// whole simulated frame (logic, physics, navigation, animation, skinning) is timed without
+// a renderer. Counters are the median and the 99th percentile over frames, in milliseconds.
+//
+// Arguments: living zombies, fresh rag dolls.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/physics/LayerMatrix.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Core.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Physics.h"
+#include "game/GameStatics.h"
+#include "game/data/PrefKeys.h"
+#include "game/player/PlayerMovement.h"
+#include "game/zombies/ZombieManager.h"
+#include "game/zombies/ZombiePlayMakerAction.h"
+#include "platform/prefs/ScopedPreferencesStore.h"
+
+namespace {
+
+using namespace us;
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    auto at = v.begin() + std::ptrdiff_t(double(v.size() - 1) * p);
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+}
+
+void BM_ZombieLevelFrame(benchmark::State& state) {
+    const int living = int(state.range(0));
+    const int ragdolls = int(state.range(1));
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetGameStatics();
+        SceneManager::ClearBuild();
+        Resources::Clear();
+        ScopedPreferencesStore store;
+        prefs::kFirstTimeLaunch.Set(1);
+        prefs::kLocationName.Set("map1");
+        prefs::kLocationNum.Set(0);
+        Engine engine;
+        Physics::Install(engine);
+        content::SetLayerCollisions();
+        AnimationSystem::Install(engine);
+        NavigationSystem::Install(engine);
+        AudioOptions audio;
+        audio.output = AudioOutput::Null;
+        AudioSystem::Install(engine, audio);
+        content::RegisterAll();
+        SceneManager::LoadScene("map1");
+        for (int i = 0; i < 5; ++i)
+            engine.Frame();
+        auto* pm = FindObjectOfType<PlayerMovement>();
+        Vec3 at = pm && pm->animatorObj ? pm->animatorObj->transform()->position() : Vec3(0);
+        const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
+        std::vector<ZombieManager*> dying;
+        for (int i = 0; i < living + ragdolls; ++i) {
+            float a = float(i) * 2.399f;
+            float r = 12 + float(i % 5) * 3;
+            Vec3 p = at + Vec3(r * std::cos(a), 0, r * std::sin(a));
+            GameObject* z = Resources::Instantiate(kinds[i % 4], p, math::Identity());
+            auto* zm = z->GetComponent<ZombieManager>();
+            zm->isFastZombie = i % 3 == 0;
+            if (i >= living) dying.push_back(zm);
+        }
+        // Past the first player search, so the living chase.
+        for (int i = 0; i < 240; ++i)
+            engine.Frame();
+        for (ZombieManager* zm : dying)
+            zm->SetDead();
+        state.ResumeTiming();
+        for (int i = 0; i < 300; ++i) {
+            auto t0 = Clock::now();
+            engine.Frame();
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        state.PauseTiming();
+    }
+    state.counters["median_ms"] = Percentile(frames, 0.5);
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    ResetGameStatics();
+}
+
+BENCHMARK(BM_ZombieLevelFrame)
+    ->Args({10, 0})
+    ->Args({10, 10})
+    ->Args({100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
