@@ -85,7 +85,6 @@ void BM_ZombieLevelFrame(benchmark::State& state) {
             engine.Frame();
             frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
-        state.PauseTiming();
     }
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
