@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/level/GameEvents.h"
 #include "game/player/AttackHandler.h"
+#include "game/zombies/ZombieManager.h"
 #include "game/zombies/ZombiePlayMakerAction.h"
 
 namespace us {
@@ -42,6 +43,8 @@ void ImpactHandler::BulletImpactCaller(Vec3 hitSource, Vec3 hitPoint, GameObject
     if (hitTarget->CompareTag("Enemy")) {
         Spawn(bulletBodyExplosion, hitPoint, hitNormal, 3);
         Report("flesh", "zombie", hitPoint);
+        if (auto* zm = root->GetComponent<ZombieManager>())
+            zm->BulletImpact(hitSource, hitPoint, hitTarget, weaponType, hitNormal);
         if (zombieHit) zombieHit(hitSource, hitPoint, hitTarget, weaponType, hitNormal);
         return;
     }

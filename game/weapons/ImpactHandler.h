@@ -29,7 +29,8 @@ public:
     int playerLayer = -1;
 
     static bool fireBullets;
-    // Where a hit on a zombie body part goes (the zombie's own damage rules); none drops it.
+    // Also told of each hit on a zombie body part, after the zombie on the part's root has
+    // taken it by its own damage rules.
     using ZombieHit = std::function<void(Vec3 hitSource, Vec3 hitPoint, GameObject* hitTarget, int weaponType,
                                          Vec3 hitNormal)>;
     static ZombieHit zombieHit;

@@ -8,6 +8,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
@@ -56,7 +57,7 @@ void ZombieManager::ResetStatics() {
 }
 
 void ZombieManager::Messages(MessageTable& m) {
-    m.On("SetDead", &ZombieManager::SetDead);
+    m.On(msg::kSetDead, &ZombieManager::SetDead);
 }
 
 ZombieManager::WeaponRule ZombieManager::RuleOf(int weaponType) {
@@ -352,7 +353,7 @@ void ZombieManager::HeadShot(Vec3 hitDir, bool fatal) {
     if (hair_Skin) hair_Skin->SetActive(false);
     if (!isDead) deathCause = "headshot";
     if (Random::Range(0, 10) >= 8) {
-        Invoke("SetDead", 1.5f);
+        Invoke(msg::kSetDead, 1.5f);
         return;
     }
     SetDead();
@@ -369,7 +370,7 @@ void ZombieManager::Belly(Vec3 hitDir, Vec3 hitPoint, GameObject* rg, Vec3 src, 
             if (bodySkins.size() > 12 && bodySkins[12]) bodySkins[12]->SetActive(true);
             if (bodySkins.size() > 11 && bodySkins[11]) bodySkins[11]->SetActive(false);
             if (!isDead) deathCause = "belly";
-            Invoke("SetDead", 5 + Random::Range(0.0f, 5.0f));
+            Invoke(msg::kSetDead, 5 + Random::Range(0.0f, 5.0f));
         }
         return;
     }

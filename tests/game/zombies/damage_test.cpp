@@ -2,6 +2,7 @@
 
 #include "game/level/HUDProcessing.h"
 #include "game/weapons/GunShootingBase.h"
+#include "game/weapons/ImpactHandler.h"
 #include "tests/CaseNames.h"
 #include "tests/game/zombies/ZombieFixture.h"
 
@@ -82,6 +83,19 @@ TEST(ZombieDamage, AHeadshotOnACorpseCountsAgainButKillsOnce) {
     EXPECT_EQ(hits[1].fields["part"], "head");
     EXPECT_EQ(hits[1].fields["headshot"], true);
     EXPECT_EQ(hits[1].fields["corpse"], true);
+}
+
+TEST(ZombieDamage, AGunsImpactOnAPartReachesTheZombieOnItsRoot) {
+    ZombieFixture f;
+    ZombieManager* zm = f.Zombie({0, 0, 0});
+    GameObject* gun = GameObject::Create("Gun");
+    auto* impacts = gun->AddComponent<ImpactHandler>();
+    f.Frames(2);
+    GameObject* chest = ZombieFixture::Part(zm, kUpTorso);
+    Vec3 at = chest->transform()->position();
+    impacts->BulletImpactCaller(at + Vec3(0, 0, 5), at, chest, 44, {0, 0, 1}, true);
+    EXPECT_TRUE(zm->isDead);
+    EXPECT_EQ(HUDProcessing::fragStat()["frags_pistols"], 1);
 }
 
 TEST(ZombieDamage, ATornBellyKillsFiveToTenSecondsLaterOrAtTheNextBellyHit) {
