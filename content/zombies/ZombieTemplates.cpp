@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/loot/Loot.h"
 #include "content/rig/PlayerBody.h"
 #include "content/zombies/ZombieAnimations.h"
 #include "content/zombies/ZombieSounds.h"
@@ -401,6 +402,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
     zm->attackSFX = ZombieAttackSounds();
     zm->hurtSFX = ZombieHurtSounds();
     zm->fleshImpact = FleshImpactSounds();
+    zm->ammoLut = Prefab{kAmmoLoot};
 }
 
 }  // namespace
