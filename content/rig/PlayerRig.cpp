@@ -52,13 +52,14 @@ struct PanelSpec {
     std::string body;
     std::vector<std::pair<const char*, Action>> buttons;
     float height = 340;
+    float width = 620;
 };
 
 // A centred, hidden panel with a title, a text and a row of buttons that call the HUD.
 GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& spec,
                       Text** bodyOut = nullptr) {
     Image* bg = ui::CreateImage(spec.name, canvas,
-                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {620, spec.height}},
+                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {spec.width, spec.height}},
                                 {0.05f, 0.05f, 0.07f, 0.95f});
     Transform* panel = bg->transform();
     ui::CreateText("Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 44}}, spec.title, 30,
@@ -87,7 +88,6 @@ constexpr const char* kBloodTemplate = "PlayerBlood";
 
 void BuildHud(GameObject& rig, PlayerMovement& pm) {
     Canvas* canvas = ui::CreateCanvas("HUD");
-    canvas->gameObject()->AddComponent<CanvasScaler>();
     canvas->transform()->SetParent(rig.transform(), false);
     canvas->gameObject()->AddComponent<CanvasScaler>();
     auto* hud = canvas->gameObject()->AddComponent<HUDProcessing>();
@@ -123,15 +123,17 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
                                "How to play",
                                "",
                                {{"Close", &HUDProcessing::CloseHelp}},
-                               170 + rowHeight * float(HelpLines().size())},
+                               170 + rowHeight * float(HelpLines().size()),
+                               // wide enough that the longest keys and actions keep to one line
+                               720},
                               &help);
     float y = rowHeight * float(HelpLines().size() - 1) / 2;
     for (const HelpLine& line : HelpLines()) {
         ui::CreateText("Keys", help->transform(),
-                       {{0, 0.5f}, {0.4f, 0.5f}, {0.5f, 0.5f}, {0, y}, {-10, rowHeight}}, line.keys, 17,
+                       {{0, 0.5f}, {0.45f, 0.5f}, {0.5f, 0.5f}, {0, y}, {-10, rowHeight}}, line.keys, 17,
                        {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleRight);
         ui::CreateText("Action", help->transform(),
-                       {{0.4f, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {10, y}, {-10, rowHeight}}, line.action, 17,
+                       {{0.45f, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {10, y}, {-10, rowHeight}}, line.action, 17,
                        {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
         y -= rowHeight;
     }

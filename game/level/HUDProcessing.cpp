@@ -111,6 +111,8 @@ void HUDProcessing::Awake() {
     panels_.SetListener([this](GameObject& panel, bool opened) {
         GameEvents::Emit("panel", {{"name", panel.name}, {"action", opened ? "opened" : "closed"}});
         ApplyCursor();
+        // A click meant for a panel's button must not also fire the gun behind it.
+        GunShootingBase::SetModalHold(GunShootingBase::kPanelHold, !panels_.Empty());
     });
 }
 

@@ -69,7 +69,7 @@ public:
     // Open windows that forbid shooting, one bit each; kept apart from forbidShoot so an
     // action ending cannot let the player fire through an open window (on desktop a click on
     // a slider is a left click).
-    enum ModalHold : unsigned { kSettingsHold = 1u, kPerkPanelHold = 2u };
+    enum ModalHold : unsigned { kSettingsHold = 1u, kPerkPanelHold = 2u, kPanelHold = 4u };
     static unsigned modalHolds;
     static void SetModalHold(ModalHold hold, bool on) { modalHolds = on ? modalHolds | hold : modalHolds & ~hold; }
     // Redrawn in [0.4, 2.0] at each shot ray; a dying zombie drops loot when it is at least 1.

@@ -101,15 +101,17 @@ TEST(LevelPanels, ClosingTheSettingsWithTheHelpKeyLetsTheGunsShootAgain) {
     ASSERT_TRUE(GunShootingBase::ShootForbidden());
     GunShootingBase::forbidShoot = false;  // a sprint ending, say
     EXPECT_TRUE(GunShootingBase::ShootForbidden()) << "no firing through the open settings";
-    f.Press(KeyCode::F1);
-    EXPECT_EQ(OnScreen(*f.hud), Names{"helpMenu"});
-    EXPECT_FALSE(GunShootingBase::ShootForbidden());
     GunShootingBase::forbidShoot = true;  // held by something else, a reload say
     f.Press(KeyCode::F1);
+    EXPECT_EQ(OnScreen(*f.hud), Names{"helpMenu"});
+    EXPECT_EQ(GunShootingBase::modalHolds & GunShootingBase::kSettingsHold, 0u);
     EXPECT_TRUE(GunShootingBase::forbidShoot) << "only the settings' own hold is let go";
+    GunShootingBase::forbidShoot = false;
+    f.Press(KeyCode::F1);
+    EXPECT_FALSE(GunShootingBase::ShootForbidden()) << "help closed, nothing holds the guns";
 }
 
-TEST(LevelPanels, ThePointerIsCapturedOnlyWhileNoPanelIsOpen) {
+TEST(LevelPanels, ThePointerIsCapturedAndTheGunsFreeOnlyWhileNoPanelIsOpen) {
     struct Case {
         const char* name;
         std::vector<KeyCode> keys;
@@ -134,12 +136,15 @@ TEST(LevelPanels, ThePointerIsCapturedOnlyWhileNoPanelIsOpen) {
             f.Press(k);
         EXPECT_EQ(Cursor::lockState, c.free ? CursorLockMode::None : CursorLockMode::Locked);
         EXPECT_EQ(Cursor::visible, c.free);
+        EXPECT_EQ(GunShootingBase::ShootForbidden(), c.free) << "a click on a panel fires no gun";
     }
     LevelFixture f(5);
     f.engine.RunSeconds(1.1);  // the objective has a button to press
     EXPECT_EQ(Cursor::lockState, CursorLockMode::None);
+    EXPECT_TRUE(GunShootingBase::ShootForbidden());
     f.hud->CloseObjectives();
     EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked);
+    EXPECT_FALSE(GunShootingBase::ShootForbidden());
 }
 
 TEST(LevelPanels, LosingFocusPausesAndMutesAndFocusBackOnlyUnmutes) {

@@ -8,7 +8,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "game/MessageNames.h"
+#include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
+#include "game/level/HUDProcessing.h"
+#include "game/zombies/ZSpawner.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/ZPlayerInput.h"
@@ -24,6 +28,10 @@ struct PlayerFixture : GameFixture {
 
     explicit PlayerFixture(bool spawn = true) {
         content::RegisterPlayerRig();
+        // A level still being played: zombies left to kill (no goal would be won at once)
+        // and a store that has seen a level before (no help opening at the start).
+        ZSpawner::zombiesGoal = 10;
+        prefs::kFirstTimeLaunch.Set(1);
         Block("Floor", {0, -0.5f, 0}, {80, 1, 80});
         if (spawn) Spawn({0, 0, 0});
     }
@@ -43,6 +51,9 @@ struct PlayerFixture : GameFixture {
         zi = rig->GetComponent<ZPlayerInput>();
         health = rig->GetComponent<AttackHandler>();
         engine.Frame();
+        // Play on as if the level's opening objective had been dismissed: an open panel holds
+        // the guns and frees the pointer, which is not what these tests are about.
+        if (auto* hud = rig->GetComponentInChildren<HUDProcessing>()) hud->CancelInvoke(msg::kShowObjective);
     }
 
     Transform* Body() const { return pm->animatorObj->transform(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "content/loot/Loot.h"
 #include "engine/physics/Collider.h"
 #include "game/player/PlayerMovement.h"
@@ -26,6 +28,7 @@ struct Kind {
     std::string loot;
     const char* kind;
 };
+void PrintTo(const Kind& c, std::ostream* os) { *os << c.name; }
 
 class Pickups : public ::testing::TestWithParam<Kind> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "game/level/HUDProcessing.h"
@@ -38,6 +40,7 @@ struct Rate {
     const char* name;
     float semiAutoRate;
 };
+void PrintTo(const Rate& c, std::ostream* os) { *os << c.name; }
 
 class PistolRate : public ::testing::TestWithParam<Rate> {};
 
@@ -232,6 +235,7 @@ struct Surface {
     const char* reported;
     const char* effect;
 };
+void PrintTo(const Surface& c, std::ostream* os) { *os << c.name; }
 
 class Impacts : public ::testing::TestWithParam<Surface> {};
 
@@ -308,7 +312,10 @@ TEST_P(ReloadKey, ReloadsAClipThatIsNotFullAndNothingElse) {
     EXPECT_EQ(g->cartridges, cartridges - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Guns, ReloadKey, ::testing::Values(0, 1, 2));
+// The slots hold the pistol, the rifle and the shotgun.
+INSTANTIATE_TEST_SUITE_P(Guns, ReloadKey, ::testing::Values(0, 1, 2), [](const auto& p) {
+    return std::string(p.param == 0 ? "Pistol" : p.param == 1 ? "Rifle" : "Shotgun");
+});
 
 }  // namespace
 }  // namespace us::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/player/PlayerMovement.h"
 #include "tests/game/weapons/WeaponFixture.h"
 
@@ -31,6 +33,7 @@ struct Record {
     int pistol, rifle1, rifle2;
     bool warned;
 };
+void PrintTo(const Record& c, std::ostream* os) { *os << c.name; }
 
 class StoredRecords : public ::testing::TestWithParam<Record> {};
 
@@ -64,6 +67,7 @@ struct Presses {
     int slot;
     int shown;
 };
+void PrintTo(const Presses& c, std::ostream* os) { *os << c.name; }
 
 class SwitchSequences : public ::testing::TestWithParam<Presses> {};
 
@@ -154,6 +158,7 @@ struct BadPick {
     int index;
     const char* logged;
 };
+void PrintTo(const BadPick& c, std::ostream* os) { *os << c.name; }
 
 class BadPicks : public ::testing::TestWithParam<BadPick> {};
 
