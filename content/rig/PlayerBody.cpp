@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/rig/HumanSkeleton.h"
 #include "engine/animation/TwoBoneIK.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/render/Material.h"
@@ -13,35 +14,6 @@ namespace us::content {
 namespace {
 
 using B = HumanBodyBones;
-
-struct BoneDef {
-    B bone;
-    B parent;  // LastBone: the body object
-    Vec3 joint;
-};
-
-// Joints in the parent's space; the hips stand 0.98 m above the feet.
-constexpr BoneDef kBones[] = {
-    {B::Hips, B::LastBone, {0, 0.98f, 0}},
-    {B::Spine, B::Hips, {0, 0.1f, 0}},
-    {B::Chest, B::Spine, {0, 0.2f, 0}},
-    {B::Neck, B::Chest, {0, 0.26f, 0}},
-    {B::Head, B::Neck, {0, 0.07f, 0}},
-    {B::LeftShoulder, B::Chest, {-0.07f, 0.21f, 0}},
-    {B::LeftUpperArm, B::LeftShoulder, {-0.13f, 0, 0}},
-    {B::LeftLowerArm, B::LeftUpperArm, {0, -0.3f, 0}},
-    {B::LeftHand, B::LeftLowerArm, {0, -0.27f, 0}},
-    {B::RightShoulder, B::Chest, {0.07f, 0.21f, 0}},
-    {B::RightUpperArm, B::RightShoulder, {0.13f, 0, 0}},
-    {B::RightLowerArm, B::RightUpperArm, {0, -0.3f, 0}},
-    {B::RightHand, B::RightLowerArm, {0, -0.27f, 0}},
-    {B::LeftUpperLeg, B::Hips, {-0.1f, -0.05f, 0}},
-    {B::LeftLowerLeg, B::LeftUpperLeg, {0, -0.43f, 0}},
-    {B::LeftFoot, B::LeftLowerLeg, {0, -0.42f, 0}},
-    {B::RightUpperLeg, B::Hips, {0.1f, -0.05f, 0}},
-    {B::RightLowerLeg, B::RightUpperLeg, {0, -0.43f, 0}},
-    {B::RightFoot, B::RightLowerLeg, {0, -0.42f, 0}},
-};
 
 enum Mat { Shirt, Trousers, Skin, Dark, kMats };
 enum Shape { BoxS, SphereS, CapsuleS };
@@ -156,7 +128,7 @@ PlayerBody BuildPlayerBody(Transform* parent, int layer) {
     mover->center = {0, 0.9f, 0};
     mover->stepOffset = 0.35f;
 
-    for (const BoneDef& d : kBones) {
+    for (const HumanBoneDef& d : kHumanBones) {
         Transform* p = d.parent == B::LastBone ? body->transform() : out.bones[size_t(d.parent)];
         GameObject* bone = GameObject::Create(kBoneNames[size_t(d.bone)], p);
         bone->layer = layer;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/loot/Loot.h"
+#include "content/rig/HumanSkeleton.h"
 #include "content/rig/PlayerBody.h"
 #include "content/zombies/ZombieAnimations.h"
 #include "content/zombies/ZombieSounds.h"
@@ -53,35 +54,6 @@ const Kind kKinds[] = {
      {0.2f, 0.24f, 0.16f, 1}, 120, 1.2f, true, false},
     {"ZWoman_mult", 0.86f, 0.94f, 0.9f, {0.55f, 0.2f, 0.22f, 1}, {0.25f, 0.22f, 0.3f, 1}, {0.64f, 0.62f, 0.54f, 1},
      {0.3f, 0.18f, 0.1f, 1}, 80, 1.15f, false, true},
-};
-
-struct BoneDef {
-    B bone;
-    B parent;  // LastBone: the ragdoll root
-    Vec3 joint;
-};
-
-// The same make as the player's body, so one avatar maps both.
-constexpr BoneDef kBones[] = {
-    {B::Hips, B::LastBone, {0, 0.98f, 0}},
-    {B::Spine, B::Hips, {0, 0.1f, 0}},
-    {B::Chest, B::Spine, {0, 0.2f, 0}},
-    {B::Neck, B::Chest, {0, 0.26f, 0}},
-    {B::Head, B::Neck, {0, 0.07f, 0}},
-    {B::LeftShoulder, B::Chest, {-0.07f, 0.21f, 0}},
-    {B::LeftUpperArm, B::LeftShoulder, {-0.13f, 0, 0}},
-    {B::LeftLowerArm, B::LeftUpperArm, {0, -0.3f, 0}},
-    {B::LeftHand, B::LeftLowerArm, {0, -0.27f, 0}},
-    {B::RightShoulder, B::Chest, {0.07f, 0.21f, 0}},
-    {B::RightUpperArm, B::RightShoulder, {0.13f, 0, 0}},
-    {B::RightLowerArm, B::RightUpperArm, {0, -0.3f, 0}},
-    {B::RightHand, B::RightLowerArm, {0, -0.27f, 0}},
-    {B::LeftUpperLeg, B::Hips, {-0.1f, -0.05f, 0}},
-    {B::LeftLowerLeg, B::LeftUpperLeg, {0, -0.43f, 0}},
-    {B::LeftFoot, B::LeftLowerLeg, {0, -0.42f, 0}},
-    {B::RightUpperLeg, B::Hips, {0.1f, -0.05f, 0}},
-    {B::RightLowerLeg, B::RightUpperLeg, {0, -0.43f, 0}},
-    {B::RightFoot, B::RightLowerLeg, {0, -0.42f, 0}},
 };
 
 // The bone of each body part, in the zombie's body order. The two "elbow" entries carry the
@@ -274,7 +246,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
     body->layer = water;
     body->transform()->SetLocalScale(Vec3(k.height));
     std::array<Transform*, Avatar::kBoneCount> bones{};
-    for (const BoneDef& d : kBones) {
+    for (const HumanBoneDef& d : kHumanBones) {
         Transform* p = d.parent == B::LastBone ? body->transform() : bones[size_t(d.parent)];
         GameObject* bone = GameObject::Create(BoneName(d.bone), p);
         bone->layer = water;
