@@ -1,8 +1,11 @@
 #pragma once
 // The skeleton every humanoid of the game is made on, the player's and the zombies', so that
 // one avatar maps them all and their clips play on either.
+#include <memory>
+
 #include "engine/animation/Avatar.h"
 #include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
 
 namespace us::content {
 
@@ -34,5 +37,22 @@ inline constexpr HumanBoneDef kHumanBones[] = {
     {HumanBodyBones::RightLowerLeg, HumanBodyBones::RightUpperLeg, {0, -0.43f, 0}},
     {HumanBodyBones::RightFoot, HumanBodyBones::RightLowerLeg, {0, -0.42f, 0}},
 };
+
+// The shapes a body is built of: a box, a sphere or a capsule on a bone.
+enum Shape { BoxS, SphereS, CapsuleS };
+
+// `size`: a box's size; a sphere's radius in x; a capsule's radius in x and height in y.
+// `segments` and `rings` set how round a sphere is; a capsule takes two segments fewer.
+inline std::shared_ptr<Mesh> ShapeMesh(Shape shape, Vec3 size, int segments, int rings) {
+    switch (shape) {
+        case SphereS:
+            return Mesh::Sphere(size.x, segments, rings);
+        case CapsuleS:
+            return Mesh::Capsule(size.x, size.y, segments - 2);
+        case BoxS:
+            break;
+    }
+    return Mesh::Box(size);
+}
 
 }  // namespace us::content

@@ -16,7 +16,6 @@ namespace {
 using B = HumanBodyBones;
 
 enum Mat { Shirt, Trousers, Skin, Dark, kMats };
-enum Shape { BoxS, SphereS, CapsuleS };
 
 struct PieceDef {
     B bone;
@@ -62,18 +61,6 @@ constexpr const char* kBoneNames[] = {
     "LeftFoot",      "RightUpperLeg", "RightLowerLeg", "RightFoot",
 };
 static_assert(std::size(kBoneNames) == size_t(Avatar::kBoneCount));
-
-std::shared_ptr<Mesh> ShapeMesh(const PieceDef& p) {
-    switch (p.shape) {
-        case SphereS:
-            return Mesh::Sphere(p.size.x, 12, 8);
-        case CapsuleS:
-            return Mesh::Capsule(p.size.x, p.size.y, 10);
-        case BoxS:
-            break;
-    }
-    return Mesh::Box(p.size);
-}
 
 std::shared_ptr<Material> Mat(Color c, const char* name) {
     return std::make_shared<Material>(c, name);
@@ -148,7 +135,7 @@ PlayerBody BuildPlayerBody(Transform* parent, int layer) {
         std::vector<std::shared_ptr<Mesh>> keep;
         for (const PieceDef& p : kPieces) {
             if (p.mat != m) continue;
-            keep.push_back(ShapeMesh(p));
+            keep.push_back(ShapeMesh(p.shape, p.size, 12, 8));
             Mat4 place =
                 out.bones[size_t(p.bone)]->localToWorldMatrix() * glm::translate(Mat4(1.0f), p.centre);
             parts.push_back({keep.back().get(), toBody * place, int(p.bone)});

@@ -64,7 +64,6 @@ constexpr B kPartBones[Body::kParts] = {
     B::LeftHand,     B::LeftFoot,      B::RightHand,    B::RightFoot};
 
 enum Mat { Shirt, Trousers, Skin, Hair, Wound, kMats };
-enum Shape { BoxS, SphereS, CapsuleS };
 
 struct PieceDef {
     B bone;
@@ -131,18 +130,6 @@ bool SpecialSlot(int s) {
     return s == 1 || s == 12 || s == 21;
 }
 
-std::shared_ptr<Mesh> ShapeMesh(const PieceDef& p) {
-    switch (p.shape) {
-        case SphereS:
-            return Mesh::Sphere(p.size.x, 10, 7);
-        case CapsuleS:
-            return Mesh::Capsule(p.size.x, p.size.y, 8);
-        case BoxS:
-            break;
-    }
-    return Mesh::Box(p.size);
-}
-
 // Meshes of one kind, built once from a body at rest: per material the merged whole body,
 // and per skin slot and material the piece. Every zombie of the kind shares them.
 struct KindMeshes {
@@ -166,7 +153,7 @@ const KindMeshes& MeshesOf(const Kind& k, Transform* body, const std::array<Tran
     std::vector<Mesh::Part> full[kMats];
     std::vector<Mesh::Part> slot[kSlots][kMats];
     for (const PieceDef& p : pieces) {
-        keep.push_back(ShapeMesh(p));
+        keep.push_back(ShapeMesh(p.shape, p.size, 10, 7));
         Mat4 place = bones[size_t(p.bone)]->localToWorldMatrix() * glm::translate(Mat4(1.0f), p.centre);
         Mesh::Part part{keep.back().get(), toBody * place, int(p.bone)};
         if (!SpecialSlot(p.slot)) full[p.mat].push_back(part);
