@@ -257,7 +257,8 @@ void BuildGrenade(GameObject& g) {
     g.AddComponent<Rigidbody>()->SetMass(0.4f);
     auto* charge = g.AddComponent<GrenadeExplosion>();
     charge->particleSfx = kBlastEffect;
-    charge->lm = LayerMask::GetMask({"Default", "Player", "Enemy"});
+    // Zombie body parts lie on "Water".
+    charge->lm = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
     charge->radius = 10;
     auto* sound = g.AddComponent<AudioSource>();
     sound->clip = BlastSound();

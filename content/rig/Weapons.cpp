@@ -1,5 +1,6 @@
 #include "content/rig/Weapons.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/data/WeaponsClass.h"
 #include "game/player/PlayerMovement.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/weapons/CasseteBomb.h"
 #include "game/weapons/FirethrowerShooting.h"
+#include "game/weapons/GrenadeExplosion.h"
 #include "game/weapons/ImpactHandler.h"
 #include "game/weapons/PP90Shooting.h"
 #include "game/weapons/PistoleShooting.h"
@@ -210,6 +216,57 @@ void BuildFlame(GameObject& gun, const GunDef& d, GameObject* muzzle, PlayerMove
     f->ejectionSound = roar.ToClip("flame_loop");
 }
 
+constexpr const char* kIgnition = "AirStrikeIgnition";
+
+// The bomb opens where it is dropped: two halves of its casing and a ring of bomblets, far
+// enough apart that nothing touches before the push throws them out. The bomblets go off
+// on the ground among the zombies; their blast searches neither the player nor the bomb.
+void BuildAirStrike(GameObject& g) {
+    static const std::shared_ptr<Material> casing = Mat({0.3f, 0.33f, 0.26f, 1}, "BombCasing");
+    static const std::shared_ptr<Material> shell = Mat({0.55f, 0.5f, 0.2f, 1}, "Bomblet");
+    static const std::shared_ptr<Mesh> halfMesh = Mesh::Box({0.18f, 0.36f, 1.4f});
+    static const std::shared_ptr<Mesh> bombletMesh = Mesh::Cylinder(0.07f, 0.2f, 10);
+    const int parts = LayerMask::NameToLayer("Ignore Raycast");
+    g.AddComponent<CasseteBomb>()->IgnitionAnim = kIgnition;
+    for (int side : {-1, 1}) {
+        GameObject* half = GameObject::Create("Casing", g.transform());
+        half->layer = parts;
+        half->transform()->SetLocalPosition({0.1f * float(side), 0, 0});
+        auto* mr = half->AddComponent<MeshRenderer>();
+        mr->mesh = halfMesh;
+        mr->SetSharedMaterial(casing);
+        half->AddComponent<BoxCollider>()->size = {0.18f, 0.36f, 1.4f};
+        half->AddComponent<Rigidbody>()->SetMass(10);
+    }
+    constexpr int kBomblets = 10;
+    for (int i = 0; i < kBomblets; ++i) {
+        float a = 6.2831853f * float(i) / kBomblets;
+        GameObject* b = GameObject::Create("Bomblet", g.transform());
+        b->layer = parts;
+        b->transform()->SetLocalPosition({0.9f * std::cos(a), 0, 0.9f * std::sin(a)});
+        auto* mr = b->AddComponent<MeshRenderer>();
+        mr->mesh = bombletMesh;
+        mr->SetSharedMaterial(shell);
+        b->AddComponent<SphereCollider>()->radius = 0.08f;
+        auto* rb = b->AddComponent<Rigidbody>();
+        rb->SetMass(5);
+        rb->SetDrag(0.1f);
+        auto* charge = b->AddComponent<GrenadeExplosion>();
+        charge->particleSfx = kBlastEffect;
+        charge->contactExploder = true;
+        charge->isArstrike = true;
+        charge->radius = 5;
+        charge->lm = LayerMask::GetMask({"Default", "Water", "Enemy"});
+        auto* sound = b->AddComponent<AudioSource>();
+        sound->clip = BlastSound();
+        sound->playOnAwake = false;
+        sound->spatialBlend = 1;
+        charge->soundSfx = sound;
+    }
+    // The casing and any bomblet that found nothing to hit.
+    Destroy(&g, 12);
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> BlastSound() {
@@ -245,6 +302,15 @@ void RegisterWeaponEffects() {
         light->range = 14;
         Destroy(flash, 0.25f);
     });
+    Resources::Register(kIgnition, [](GameObject& g) {
+        GameObject* fire = GameObject::Create("Fire", g.transform());
+        BuildBurst(*fire, {1.0f, 0.75f, 0.3f, 1}, 24, 4, 0.6f, 0.3f, 0);
+        fire->GetComponent<ParticleSystem>()->shape.angle = 90;
+        GameObject* smoke = GameObject::Create("Smoke", g.transform());
+        BuildBurst(*smoke, {0.3f, 0.3f, 0.3f, 0.7f}, 16, 1.5f, 1.2f, 2.0f, -0.02f);
+        smoke->GetComponent<ParticleSystem>()->shape.angle = 90;
+    });
+    Resources::Register(kAirStrikeTemplate, BuildAirStrike);
     Resources::Register(kMuzzleFlash, [](GameObject& g) {
         BuildBurst(g, {1.0f, 0.8f, 0.35f, 1}, 6, 2.5f, 0.12f, 0.06f, 0);
     });

@@ -17,9 +17,11 @@ namespace us::content {
 // `rig` and returns nothing; every weapon starts inactive until the manager shows one.
 void BuildWeapons(GameObject& rig, PlayerBody& body, PlayerMovement& pm);
 inline constexpr const char* kBlastEffect = "GrenadeBlast";
+// The air strike's cluster bomb (a CasseteBomb over its bomblets), dropped by the perk.
+inline constexpr const char* kAirStrikeTemplate = "AirStrikeBomb";
 // The blast of a charge: a deep boom with a rumble.
 std::shared_ptr<AudioClip> BlastSound();
-// The effect templates the weapons name; once per process.
+// The effect templates the weapons name, and the air strike's bomb; once per process.
 void RegisterWeaponEffects();
 
 }  // namespace us::content

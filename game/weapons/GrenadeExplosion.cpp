@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "game/MessageNames.h"
 #include "game/level/GameEvents.h"
+#include "game/zombies/ZombieManager.h"
 
 namespace us {
 
@@ -47,7 +48,9 @@ void GrenadeExplosion::Explode() {
     std::vector<GameObject*> told;
     for (const Ref<GameObject>& root : roots) {
         if (!root) continue;
-        root->SendMessage(msg::kGrenadeExplosion, at, SendMessageOptions::DontRequireReceiver);
+        ZombieManager* zm = isArstrike ? root->GetComponent<ZombieManager>() : nullptr;
+        if (zm) zm->RedeemerExplosion(at);
+        else root->SendMessage(msg::kGrenadeExplosion, at, SendMessageOptions::DontRequireReceiver);
         if (std::find(told.begin(), told.end(), root.get()) == told.end()) {
             told.push_back(root.get());
             ++hit;

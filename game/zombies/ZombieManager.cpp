@@ -465,6 +465,21 @@ void ZombieManager::SetDead() {
                      {{"id", id}, {"code", lastWeaponType}, {"weapon", key ? key : ""}, {"cause", deathCause}});
 }
 
+void ZombieManager::RedeemerExplosion(Vec3 pos) {
+    Rigidbody* belly = BodyAt(kLowTorso);
+    if (grenadeOnce || !belly) return;
+    if (deathCause.empty()) deathCause = "blast";
+    SetDead();
+    grenadeOnce = true;
+    float d = glm::length(belly->position() - pos);
+    Rigidbody* hips = BodyAt(kHips);
+    Vec3 from = hips ? hips->position() : belly->position();
+    Vec3 dir = math::Normalize(math::Normalize(from - pos) + math::kUp);
+    float ratio = d > 0 ? 30 / d : 1;
+    float f = ratio < 0.1f ? 3 : 30 * std::min(1.0f, ratio);
+    if (hips) StartRoutine(AddForceToLimb3(dir * f, pos, Vec3(0), hips, 0.02f * d, true));
+}
+
 void ZombieManager::UpdateFragStat() {
     HUDProcessing::UpdateStat("frags");
     if (const char* key = RuleOf(lastWeaponType).fragKey) HUDProcessing::UpdateStat(key);

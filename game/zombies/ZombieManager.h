@@ -94,6 +94,9 @@ public:
     Routine AddForceToLimb3(Vec3 hitForce, Vec3 pnt, Vec3 source, Ref<Rigidbody> rg, float delay,
                             bool applyBodyForce);
     void SetDead();
+    // The redeemer's or an air-strike bomblet's blast: death at once and a push that comes
+    // later and weaker the farther the zombie is from `pos`.
+    void RedeemerExplosion(Vec3 pos);
     void UpdateFragStat();
     void GiveLut();
 

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "content/loot/Loot.h"
+#include "content/rig/Weapons.h"
+#include "content/zombies/ZombieTemplates.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/MessageNames.h"
+#include "game/weapons/CasseteBomb.h"
 #include "game/weapons/GrenadeExplosion.h"
+#include "game/zombies/ZombieManager.h"
 #include "tests/game/weapons/WeaponFixture.h"
 
 namespace us::test {
@@ -69,6 +75,78 @@ TEST(Grenades, AContactBombletExplodesOnceIgnitorDelayAfterItsFirstContact) {
     EXPECT_EQ(GameEvents::OfType("explosion").size(), 1u);
     f.Seconds(1);
     EXPECT_EQ(GameEvents::OfType("explosion").size(), 1u);
+}
+
+// The player at the centre of an air strike, zombies around it at several distances.
+struct AirStrike : WeaponFixture {
+    AirStrike() {
+        content::RegisterZombieTemplates();
+        content::RegisterLoot();
+        NavigationSystem::Current()->Build();
+        Seconds(1);
+    }
+    ZombieManager* Zombie(Vec3 at) {
+        GameObject* z = Resources::Instantiate("ZMan_mult_mob", at, math::Identity());
+        return z ? z->GetComponent<ZombieManager>() : nullptr;
+    }
+    // Drops the bomb 10 m above the player, as the perk does.
+    Ref<GameObject> Drop() {
+        return Ref<GameObject>(
+            Resources::Instantiate(content::kAirStrikeTemplate, Feet() + Vec3(0, 10, 0), math::Identity()));
+    }
+};
+
+TEST(Grenades, TheClusterBombScattersItsBombletsAroundThePlayerAndEachGoesOffOnceOnTheGround) {
+    AirStrike f;
+    Vec3 centre = f.Feet();
+    Ref<GameObject> bomb = f.Drop();
+    ASSERT_TRUE(bomb && bomb->GetComponent<CasseteBomb>());
+    std::vector<GrenadeExplosion*> bomblets = bomb->GetComponentsInChildren<GrenadeExplosion>();
+    ASSERT_FALSE(bomblets.empty());
+    f.Frames(2);
+    float least = 1, most = 0;
+    for (GrenadeExplosion* b : bomblets) {
+        EXPECT_TRUE(b->contactExploder && b->isArstrike);
+        least = std::min(least, b->ignitorDelay);
+        most = std::max(most, b->ignitorDelay);
+    }
+    EXPECT_GE(least, 0.0f);
+    EXPECT_LE(most, CasseteBomb::kMaxIgnitorDelay);
+    EXPECT_LT(least, most) << "each bomblet draws its own delay";
+    f.Seconds(5);
+    auto blasts = GameEvents::OfType("explosion");
+    ASSERT_EQ(blasts.size(), bomblets.size());
+    float farthest = 0;
+    for (const GameEvent& e : blasts) {
+        Vec3 at{e.fields["point"][0].get<float>(), e.fields["point"][1].get<float>(), e.fields["point"][2].get<float>()};
+        EXPECT_LT(at.y, 1.0f) << "on the ground, not in the air";
+        farthest = std::max(farthest, glm::length(Vec3(at.x - centre.x, 0, at.z - centre.z)));
+    }
+    EXPECT_GT(farthest, 5.0f) << "scattered, not dropped in a heap";
+    EXPECT_LT(farthest, 25.0f);
+    EXPECT_EQ(f.health->hp, 100) << "the bomblets spare the player";
+    f.Seconds(8);
+    EXPECT_EQ(GameEvents::OfType("explosion").size(), bomblets.size());
+    EXPECT_FALSE(bomb) << "the casing is cleared";
+}
+
+TEST(Grenades, ABombletKillsTheZombiesInItsBlastOutrightAndSparesTheRest) {
+    AirStrike f;
+    Vec3 c = f.Feet();
+    ZombieManager* near = f.Zombie(c + Vec3(3, 0, 0));
+    ZombieManager* far = f.Zombie(c + Vec3(30, 0, 30));
+    ASSERT_TRUE(near && far);
+    f.Frames(2);
+    // Unopened, the bomblets fall in a ring around the zombie.
+    GameObject* b = Resources::Instantiate(content::kAirStrikeTemplate, c + Vec3(3, 3, 0), math::Identity());
+    Destroy(b->GetComponent<CasseteBomb>());
+    f.Seconds(3);
+    EXPECT_FALSE(GameEvents::OfType("explosion").empty());
+    EXPECT_TRUE(near->isDead);
+    EXPECT_EQ(near->deathCause, "blast");
+    EXPECT_TRUE(near->grenadeOnce);
+    EXPECT_FALSE(far->isDead);
+    EXPECT_EQ(f.health->hp, 100);
 }
 
 }  // namespace
