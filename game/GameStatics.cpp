@@ -5,6 +5,7 @@
 #include "game/level/HUDProcessing.h"
 #include "game/level/LighterEnable.h"
 #include "game/level/MusicPlayer.h"
+#include "game/level/NoticeSounds.h"
 #include "game/level/radarProcessing.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SaveProblemNotice.h"
@@ -26,6 +27,7 @@ void ResetGameStatics() {
     HUDProcessing::ResetStatics();
     LighterEnable::isEnabled = false;
     MusicPlayer::stopTrigger = false;
+    NoticeSounds::headshotTrigger = false;
     radarProcessing::ResetStatics();
     MainMenu::instance.Reset();
     MainMenu::godMode = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/rig/Music.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -12,6 +14,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/MusicPlayer.h"
+#include "game/level/NoticeSounds.h"
 #include "game/level/radarProcessing.h"
 #include "game/menus/BlinkText.h"
 
@@ -171,6 +175,21 @@ void RadarDial(Transform* root, HUDProcessing& hud) {
     radar->marker = blip->gameObject();
 }
 
+// The music and the notices play flat from the HUD; the notices' caption sits under the
+// compass, out of the way of the alarms.
+void Sound(Transform* root) {
+    root->gameObject()->AddComponent<MusicPlayer>()->musics = LevelMusic();
+    auto* notices = root->gameObject()->AddComponent<NoticeSounds>();
+    GameObject* effects = GameObject::Create("NoticeEffects", root);
+    auto* source = effects->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    source->spatialBlend = 0;
+    notices->effects = effects;
+    notices->headShotClip = HeadshotNotice();
+    notices->caption = Label("noticeCaption", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -116}, {400, 30}}, "",
+                             22, {0.95f, 0.8f, 0.3f, 1}, TextAnchor::MiddleCenter);
+}
+
 }  // namespace
 
 void BuildHudDisplay(Transform* canvas, HUDProcessing& hud) {
@@ -180,6 +199,7 @@ void BuildHudDisplay(Transform* canvas, HUDProcessing& hud) {
     CompassDial(canvas, hud);
     RadarDial(canvas, hud);
     Alarms(canvas, hud);
+    Sound(canvas);
 }
 
 }  // namespace us::content

@@ -17,8 +17,25 @@ float AudioSource::EffectivePitch() const {
     return std::clamp(pitch, 0.0f, 3.0f);
 }
 
+namespace {
+float gGroupVolume[kAudioGroupCount] = {1, 1, 1};
+}  // namespace
+
+float AudioSource::GroupVolume(AudioGroup g) {
+    return gGroupVolume[static_cast<int>(g)];
+}
+
+void AudioSource::SetGroupVolume(AudioGroup g, float v) {
+    gGroupVolume[static_cast<int>(g)] = std::clamp(v, 0.0f, 1.0f);
+}
+
+void AudioSource::ResetGroupVolumes() {
+    for (float& v : gGroupVolume)
+        v = 1;
+}
+
 float AudioSource::EffectiveVolume() const {
-    return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * GroupVolume(group);
 }
 
 void AudioSource::OnEnable() {

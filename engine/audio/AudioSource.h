@@ -12,6 +12,10 @@
 
 namespace us {
 
+// The mixer groups a player sets a volume for; every source belongs to one.
+enum class AudioGroup { Effects, Music, Voices };
+inline constexpr int kAudioGroupCount = 3;
+
 class AudioSource final : public Component {
 public:
     AudioClipPtr clip;
@@ -25,6 +29,7 @@ public:
     // Starts the clip each time the source is enabled.
     bool playOnAwake = true;
     bool mute = false;
+    AudioGroup group = AudioGroup::Effects;
     // Positional attenuation: full volume within minDistance, minDistance / d beyond,
     // no further drop past maxDistance.
     float minDistance = 1;
@@ -53,6 +58,11 @@ public:
 
     // Plays `clip` at `position` on a new object that is destroyed when it ends.
     static AudioSource* PlayClipAtPoint(const AudioClipPtr& clip, Vec3 position, float volume = 1.0f);
+
+    // The volume of every source of `g`, [0, 1]; 1 in a fresh process.
+    static float GroupVolume(AudioGroup g);
+    static void SetGroupVolume(AudioGroup g, float volume);
+    static void ResetGroupVolumes();
 
     // Output samples per second of the mix that GetOutputData describes.
     static constexpr int kMixRate = 48000;

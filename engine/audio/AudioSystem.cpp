@@ -20,6 +20,7 @@ AudioSystem::AudioSystem(AudioOptions options) {
     if (current) Log::Warning("A second AudioSystem replaces the first");
     current = this;
     AudioListener::volume = 1;
+    AudioSource::ResetGroupVolumes();
     std::string error;
     switch (options.output) {
         case AudioOutput::Null:

@@ -89,6 +89,8 @@ inline constexpr FloatKey kPadLookSens{"padLookSens", 1.0f};
 inline constexpr IntKey kVibration{"vibration", 1};
 // 1: the touch controls are mirrored, the stick on the right and the look pad on the left.
 inline constexpr IntKey kLeftHanded{"leftHanded", 0};
+// 1: notice sounds are also written on the screen.
+inline constexpr IntKey kCaptions{"captions", 0};
 inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
 inline constexpr IntKey kUserAge{"USERAGE", -1};
 inline constexpr IntKey kReview{"REVIEW", 0};
@@ -166,6 +168,7 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kPadLookSens),
     Typed(kLeftHanded),
     Typed(kVibration),
+    Typed(kCaptions),
     Typed(kFirstTimeLaunch),
     Typed(kUserAge),
     Typed(kReview),

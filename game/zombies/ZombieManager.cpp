@@ -12,6 +12,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/NoticeSounds.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/PlayGamesController.h"
 #include "game/weapons/GunShootingBase.h"
@@ -346,6 +347,7 @@ void ZombieManager::HeadShot(Vec3 hitDir, bool fatal) {
     if (!(k > 2 || impactGain > 1 || fatal)) return;
     CancelOptimizationOnHit(true);
     HUDProcessing::UpdateStat("headshots");
+    NoticeSounds::headshotTrigger = true;
     Achieve(GPGSIds::achievement_skull_crusher);
     Achieve(GPGSIds::achievement_zombie_destroyer);
     if (bodySkins.size() > 1 && bodySkins[1]) bodySkins[1]->SetActive(true);

@@ -171,6 +171,28 @@ TEST_F(AudioTest, OutputDataFollowsVolumeChannelAndPitch) {
     EXPECT_EQ(out[1], 0.0f);
 }
 
+TEST_F(AudioTest, AGroupsVolumeScalesOnlyItsOwnSources) {
+    AudioSource* effect = MakeSource();
+    AudioSource* music = MakeSource();
+    music->group = AudioGroup::Music;
+    effect->Play();
+    music->Play();
+    engine.RunFrames(3);
+    auto level = [](AudioSource* s) {
+        std::array<float, 1> out{};
+        s->GetOutputData(out, 0);
+        return out[0];
+    };
+    AudioSource::SetGroupVolume(AudioGroup::Music, 0.5f);
+    EXPECT_NEAR(level(music), 0.25f, 1e-4);
+    EXPECT_NEAR(level(effect), 0.5f, 1e-4);
+    AudioSource::SetGroupVolume(AudioGroup::Music, 0);
+    EXPECT_EQ(level(music), 0.0f) << "a group at 0 is silent";
+    AudioSource::SetGroupVolume(AudioGroup::Effects, 7);
+    EXPECT_EQ(AudioSource::GroupVolume(AudioGroup::Effects), 1.0f);
+    AudioSource::ResetGroupVolumes();
+}
+
 TEST(AudioWithoutSystem, SourcesStillKeepTheirState) {
     Engine engine;
     AudioSource* s;
