@@ -1,5 +1,6 @@
 #include "game/GameStatics.h"
 
+#include "engine/render/BloodOverlay.h"
 #include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
@@ -42,6 +43,7 @@ void ResetGameStatics() {
     ZSpawner::ResetStatics();
     ZombieManager::ResetStatics();
     ZombiePlayMakerAction::ResetStatics();
+    BloodOverlay::shown = true;
 }
 
 }  // namespace us

@@ -9,6 +9,7 @@
 #include "content/rig/HumanSkeleton.h"
 #include "content/rig/PlayerBody.h"
 #include "content/zombies/ZombieAnimations.h"
+#include "content/zombies/ZombieGore.h"
 #include "content/zombies/ZombieSounds.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -63,7 +64,7 @@ constexpr B kPartBones[Body::kParts] = {
     B::LeftUpperLeg, B::RightLowerLeg, B::RightUpperLeg, B::Chest,        B::Spine,         B::Hips,
     B::LeftHand,     B::LeftFoot,      B::RightHand,    B::RightFoot};
 
-enum Mat { Shirt, Trousers, Skin, Hair, Wound, kMats };
+enum Mat { Shirt, Trousers, Skin, Hair, Wound, Guts, kMats };
 
 struct PieceDef {
     B bone;
@@ -72,7 +73,14 @@ struct PieceDef {
     Vec3 centre;
     Mat mat;
     int slot;  // position in bodySkins
+    // Inside another piece, seen only once that piece hides (a wound under the trousers);
+    // the merged skin leaves it out.
+    bool inner = false;
 };
+
+constexpr int kSlots = 22;
+// Hair: a piece of its own within the head's slot 2.
+constexpr int kHairSlotPiece = kSlots;
 
 // Skin slots: 0 torso and hips, 1 neck stump, 2 head, 3-6 left arm (upper, elbow, fore,
 // hand), 7-10 right arm, 11 belly, 12 torn belly, 13-16 left leg (foot, knee, lower, upper),
@@ -110,21 +118,25 @@ std::vector<PieceDef> Pieces(const Kind& k) {
         {B::LeftLowerLeg, CapsuleS, {0.065f * w, 0.44f, 0}, {0, -0.2f, 0}, Trousers, 15},
         {B::RightLowerLeg, CapsuleS, {0.065f * w, 0.44f, 0}, {0, -0.2f, 0}, Trousers, 19},
         {B::LeftFoot, BoxS, {0.11f, 0.09f, 0.26f}, {0, -0.035f, 0.05f}, Hair, 13},
+        // Wounds under the legs' skins: a thigh's stays with the body, a lower leg's goes with
+        // its foot when the leg is lost.
+        {B::LeftUpperLeg, CapsuleS, {0.068f * w, 0.42f, 0}, {0, -0.21f, 0}, Wound, 0, true},
+        {B::RightUpperLeg, CapsuleS, {0.068f * w, 0.42f, 0}, {0, -0.21f, 0}, Wound, 0, true},
+        {B::LeftLowerLeg, CapsuleS, {0.055f * w, 0.4f, 0}, {0, -0.2f, 0}, Wound, 13, true},
+        {B::RightLowerLeg, CapsuleS, {0.055f * w, 0.4f, 0}, {0, -0.2f, 0}, Wound, 17, true},
         {B::RightFoot, BoxS, {0.11f, 0.09f, 0.26f}, {0, -0.035f, 0.05f}, Hair, 17},
     };
     if (k.helmet) {
         p.push_back({B::Head, SphereS, {0.13f, 0, 0}, {0, 0.17f, 0}, Shirt, 2});
     } else {
-        p.push_back({B::Head, BoxS, {0.22f, 0.06f, 0.23f}, {0, 0.21f, -0.01f}, Hair, 2});
+        p.push_back({B::Head, BoxS, {0.22f, 0.06f, 0.23f}, {0, 0.21f, -0.01f}, Hair, kHairSlotPiece});
     }
-    if (k.longHair) p.push_back({B::Head, BoxS, {0.24f, 0.28f, 0.07f}, {0, 0.08f, -0.1f}, Hair, 2});
+    if (k.longHair) p.push_back({B::Head, BoxS, {0.24f, 0.28f, 0.07f}, {0, 0.08f, -0.1f}, Hair, kHairSlotPiece});
     if (k.name == std::string("ZWoman_mult"))  // a skirt over the trousers
         p.push_back({B::Hips, BoxS, {0.4f * w, 0.34f, 0.28f}, {0, -0.12f, 0}, Shirt, 0});
     return p;
 }
 
-constexpr int kSlots = 22;
-constexpr int kHairSlot = 2;
 
 bool SpecialSlot(int s) {
     return s == 1 || s == 12 || s == 21;
@@ -134,7 +146,7 @@ bool SpecialSlot(int s) {
 // and per skin slot and material the piece. Every zombie of the kind shares them.
 struct KindMeshes {
     std::shared_ptr<Mesh> full[kMats];
-    std::shared_ptr<Mesh> slot[kSlots][kMats];
+    std::shared_ptr<Mesh> slot[kSlots + 1][kMats];
     std::shared_ptr<Material> mats[kMats];
 };
 
@@ -143,25 +155,27 @@ const KindMeshes& MeshesOf(const Kind& k, Transform* body, const std::array<Tran
     auto it = cache.find(k.name);
     if (it != cache.end()) return it->second;
     KindMeshes m;
-    const Color colours[kMats] = {k.shirt, k.trousers, k.skin, k.hair, {0.4f, 0.04f, 0.03f, 1}};
-    const char* names[kMats] = {"ZombieShirt", "ZombieTrousers", "ZombieSkin", "ZombieHair", "ZombieWound"};
+    const Color colours[kMats] = {k.shirt, k.trousers, k.skin, k.hair, {0.4f, 0.04f, 0.03f, 1},
+                                  {0.55f, 0.22f, 0.24f, 1}};
+    const char* names[kMats] = {"ZombieShirt", "ZombieTrousers", "ZombieSkin", "ZombieHair", "ZombieWound",
+                                "ZombieGuts"};
     for (int i = 0; i < kMats; ++i)
         m.mats[i] = std::make_shared<Material>(colours[i], names[i]);
     Mat4 toBody = glm::inverse(body->localToWorldMatrix());
     std::vector<PieceDef> pieces = Pieces(k);
     std::vector<std::shared_ptr<Mesh>> keep;
     std::vector<Mesh::Part> full[kMats];
-    std::vector<Mesh::Part> slot[kSlots][kMats];
+    std::vector<Mesh::Part> slot[kSlots + 1][kMats];
     for (const PieceDef& p : pieces) {
         keep.push_back(ShapeMesh(p.shape, p.size, 10, 7));
         Mat4 place = bones[size_t(p.bone)]->localToWorldMatrix() * glm::translate(Mat4(1.0f), p.centre);
         Mesh::Part part{keep.back().get(), toBody * place, int(p.bone)};
-        if (!SpecialSlot(p.slot)) full[p.mat].push_back(part);
+        if (!SpecialSlot(p.slot) && !p.inner) full[p.mat].push_back(part);
         slot[p.slot][p.mat].push_back(part);
     }
     for (int i = 0; i < kMats; ++i) {
         if (!full[i].empty()) m.full[i] = Mesh::Merge(full[i]);
-        for (int s = 0; s < kSlots; ++s)
+        for (int s = 0; s <= kSlots; ++s)
             if (!slot[s][i].empty()) m.slot[s][i] = Mesh::Merge(slot[s][i]);
     }
     return cache.emplace(k.name, std::move(m)).first->second;
@@ -307,7 +321,22 @@ void BuildZombie(GameObject& root, const Kind& k) {
         }
         zm->bodySkins.emplace_back(slot);
     }
-    zm->hair_Skin = zm->bodySkins[kHairSlot];
+    // The hair sits in the head's slot, so it goes with the head and can go alone.
+    GameObject* hair = GameObject::Create("Hair", zm->bodySkins[2]->transform());
+    hair->layer = water;
+    for (int i = 0; i < kMats; ++i)
+        if (meshes.slot[kHairSlotPiece][i])
+            AddSkin(hair, meshes.slot[kHairSlotPiece][i], meshes.mats[i], boneList, "SkinPart");
+    zm->hair_Skin = hair;
+    GoreLook look;
+    look.width = k.width;
+    look.shirt = meshes.mats[Shirt];
+    look.trousers = meshes.mats[Trousers];
+    look.skin = meshes.mats[Skin];
+    look.shoe = meshes.mats[Hair];
+    look.wound = meshes.mats[Wound];
+    look.guts = meshes.mats[Guts];
+    AddGorePieces(*zm, bones, look);
 
     // Senses, voice and heading.
     GameObject* eyes = GameObject::Create("ForwardSource", bones[size_t(B::Head)]);
@@ -367,6 +396,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
 }  // namespace
 
 void RegisterZombieTemplates() {
+    RegisterBloodEffects();
     for (const Kind& k : kKinds)
         Resources::Register(std::string(k.name) + "_mob", [&k](GameObject& root) { BuildZombie(root, k); });
 }

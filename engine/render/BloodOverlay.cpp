@@ -7,6 +7,7 @@ namespace us {
 float BloodOverlay::amount = 0;
 float BloodOverlay::minimumAmount = 0;
 float BloodOverlay::fadePerSecond = 0.5f;
+bool BloodOverlay::shown = true;
 
 void BloodOverlay::Advance(float deltaTime) {
     float lo = std::clamp(minimumAmount, 0.0f, 1.0f);

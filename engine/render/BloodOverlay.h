@@ -10,6 +10,9 @@ public:
     static float amount;
     static float minimumAmount;
     static float fadePerSecond;
+    // False keeps the overlay off screen whatever the amount (a player's choice; it survives
+    // Reset).
+    static bool shown;
     static void Advance(float deltaTime);
     static void Reset();
 };

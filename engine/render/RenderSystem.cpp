@@ -338,7 +338,7 @@ void RenderSystem::PostPass(RenderFrame& f) {
             f.vignetteSmoothness = std::clamp(pp->vignette.smoothness, 0.01f, 1.0f);
             f.vignetteColor = pp->vignette.color;
         }
-    f.bloodAmount = std::clamp(BloodOverlay::amount, 0.0f, 1.0f);
+    f.bloodAmount = BloodOverlay::shown ? std::clamp(BloodOverlay::amount, 0.0f, 1.0f) : 0.0f;
 }
 
 void RenderSystem::BuildFrame(RenderFrame& f) {

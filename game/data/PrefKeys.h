@@ -91,6 +91,9 @@ inline constexpr IntKey kVibration{"vibration", 1};
 inline constexpr IntKey kLeftHanded{"leftHanded", 0};
 // 1: notice sounds are also written on the screen.
 inline constexpr IntKey kCaptions{"captions", 0};
+// How much of a zombie's damage is shown: 0 everything, 1 a tenth of the blood and no
+// severed pieces, 2 no blood at all. The rules are the same at every level.
+inline constexpr IntKey kBloodAndGore{"bloodAndGore", 0};
 inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
 inline constexpr IntKey kUserAge{"USERAGE", -1};
 inline constexpr IntKey kReview{"REVIEW", 0};
@@ -169,6 +172,7 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kLeftHanded),
     Typed(kVibration),
     Typed(kCaptions),
+    Typed(kBloodAndGore),
     Typed(kFirstTimeLaunch),
     Typed(kUserAge),
     Typed(kReview),

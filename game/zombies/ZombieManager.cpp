@@ -27,11 +27,6 @@ namespace {
 
 int nextId = 0;
 
-constexpr const char* kPartNames[Body::kParts] = {
-    "head",     "leftArm",   "leftShoulder", "rightArm",  "rightShoulder", "leftLeg",
-    "leftUpLeg", "rightLeg", "rightUpLeg",   "upTorso",   "lowTorso",      "hips",
-    "leftPalm", "leftElbow", "rightPalm",    "rightElbow"};
-
 // Skin positions whose own rule shows them (head stump, torn belly, death piece): giving up
 // the merged skin shows every other piece, never these.
 bool ShownByItsRule(size_t position) {
@@ -131,6 +126,9 @@ void ZombieManager::Awake() {
     for (auto& skin : bodySkins)
         ForSkinnedUnder(skin.get(), tinted);
     ForSkinnedUnder(fullSkin.get(), tinted);
+    for (auto* piece : {RightElbow_Phys.get(), RightPalm_Phys.get(), LeftElbow_Phys.get(), LeftPalm_Phys.get(),
+                        RightDownLeg_Phys.get(), LeftDownLeg_Phys.get()})
+        ForSkinnedUnder(piece, tinted);
 
     auto skinAt = [&](size_t i) { return i < bodySkins.size() ? bodySkins[i] : Ref<GameObject>(); };
     head_Skin = skinAt(2);
@@ -148,6 +146,7 @@ void ZombieManager::Awake() {
         bodyAccels[rb.get()] = 0;
     }
     CancelOptimizationOnHit(false);
+    HideGoreFromView();
     notOnFire = true;
     StartRoutine(Voice());
 }
@@ -162,7 +161,7 @@ void ZombieManager::CancelOptimizationOnHit(bool state) {
     if (state) optCanceled = true;
     for (size_t i = 0; i < bodySkins.size(); ++i)
         if (bodySkins[i] && !(state && ShownByItsRule(i))) bodySkins[i]->SetActive(state);
-    if (state)
+    if (state && goreShown_)
         ForSkinnedUnder(fullSkin.get(),
                         [](SkinnedMeshRenderer& r) { r.shadowCastingMode = ShadowCastingMode::ShadowsOnly; });
 }
@@ -254,7 +253,7 @@ void ZombieManager::BulletImpact(Vec3 hitSource, Vec3 hitPoint, GameObject* hitT
     BloodSpurt(hitTarget, hitPoint, hitDir, hitNormal, hitSource, rule.fatal, true);
     float damage = (before[0] - health_upBody) + (before[1] - health_Body) + (before[2] - health_hips);
     GameEvents::Emit("zombie_hit", {{"id", id},
-                                    {"part", part >= 0 ? kPartNames[part] : "none"},
+                                    {"part", BodyPartName(part)},
                                     {"code", weaponType},
                                     {"damage", damage},
                                     {"headshot", HUDProcessing::fragStat()["headshots"] > headshotsBefore},
@@ -272,17 +271,17 @@ void ZombieManager::BloodSpurt(GameObject* bodyPart, Vec3 hitPoint, Vec3 hitDir,
     };
     auto torso = [&](float& h) {
         AnimatorProcessing(hitDir);
+        TorsoHitSpurt(hitPoint, hitDir);
         if (h <= 0) return;
         h = std::clamp(h - impactGain, 0.0f, 99.0f);
         checkDeath(hitDir, hitPoint, bodyPart, hitSource);
     };
-    auto limb = [&](float& h, int broken, bool reaction) {
-        if (reaction) AnimatorProcessing(hitDir);
-        if (LimbStep(h, fatal)) Break(broken, hitPoint);
+    auto limbStep = [&](float& h, int broken) {
+        if (LimbStep(h, fatal)) Break(broken, hitPoint, hitDir);
     };
     switch (part) {
         case kHead:
-            HeadShot(hitDir, fatal);
+            HeadShot(hitPoint, hitDir, fatal);
             break;
         case kUpTorso:
             torso(health_upBody);
@@ -292,41 +291,42 @@ void ZombieManager::BloodSpurt(GameObject* bodyPart, Vec3 hitPoint, Vec3 hitDir,
             break;
         case kLowTorso:
             AnimatorProcessing(hitDir);
+            TorsoHitSpurt(hitPoint, hitDir);
             Belly(hitDir, hitPoint, bodyPart, hitSource, fatal);
             break;
         case kLeftShoulder:
-            limb(health_LeftShoulder, kLeftShoulder, true);
+            AnimatorProcessing(hitDir);
+            LegAndShoulderSpurt(hitPoint, hitDir, nullptr, false);
+            LegAndShoulderSpurt(hitPoint, hitDir, nullptr, false);
+            limbStep(health_LeftShoulder, kLeftShoulder);
             break;
         case kRightShoulder:
-            limb(health_RightShoulder, kRightShoulder, true);
+            AnimatorProcessing(hitDir);
+            LegAndShoulderSpurt(hitPoint, hitDir, nullptr, false);
+            limbStep(health_RightShoulder, kRightShoulder);
             break;
         case kLeftUpLeg:
-            limb(health_LeftUpLeg, kLeftUpLeg, true);
-            limbAchievement();
-            break;
         case kRightUpLeg:
-            limb(health_RightUpLeg, kRightUpLeg, true);
+            AnimatorProcessing(hitDir);
+            LegAndShoulderSpurt(hitPoint, hitDir, bodyPart, true);
+            limbStep(part == kLeftUpLeg ? health_LeftUpLeg : health_RightUpLeg, part);
             limbAchievement();
             break;
         case kLeftLeg:
-            AnimatorProcessing(hitDir);
-            LowerLeg(health_LeftDownLeg, kLeftLeg, fatal, hitPoint);
-            limbAchievement();
-            break;
         case kRightLeg:
             AnimatorProcessing(hitDir);
-            LowerLeg(health_RightDownLeg, kRightLeg, fatal, hitPoint);
+            LiteHit(hitPoint, hitDir);
+            LowerLeg(part == kLeftLeg ? health_LeftDownLeg : health_RightDownLeg, part, fatal, hitPoint, hitDir);
             limbAchievement();
             break;
         case kLeftArm:
-            limb(health_LeftArm, kLeftArm, false);
-            limbAchievement();
-            break;
         case kRightArm:
-            limb(health_RightArm, kRightArm, false);
+            LiteHit(hitPoint, hitDir);
+            limbStep(part == kLeftArm ? health_LeftArm : health_RightArm, part);
             limbAchievement();
             break;
         default:
+            LiteHit(hitPoint, hitDir);
             break;
     }
 }
@@ -337,31 +337,39 @@ bool ZombieManager::LimbStep(float& h, bool fatal) {
     return h <= 0;
 }
 
-void ZombieManager::Break(int part, Vec3) {
+void ZombieManager::Break(int part, Vec3 hitPoint, Vec3 hitDir) {
     CancelOptimizationOnHit(true);
+    Dismember(part);
+    OmniSpurtLimited(hitPoint, hitDir);
     if (Rigidbody* rb = BodyAt(part)) rb->SetDrag(0.2f);
 }
 
-void ZombieManager::HeadShot(Vec3 hitDir, bool fatal) {
+void ZombieManager::HeadShot(Vec3 hitPoint, Vec3 hitDir, bool fatal) {
     int k = Random::Range(0, 10);
-    if (!(k > 2 || impactGain > 1 || fatal)) return;
-    CancelOptimizationOnHit(true);
-    HUDProcessing::UpdateStat("headshots");
-    NoticeSounds::headshotTrigger = true;
-    Achieve(GPGSIds::achievement_skull_crusher);
-    Achieve(GPGSIds::achievement_zombie_destroyer);
-    if (bodySkins.size() > 1 && bodySkins[1]) bodySkins[1]->SetActive(true);
-    if (head_Skin) head_Skin->SetActive(false);
-    if (hair_Skin) hair_Skin->SetActive(false);
-    if (!isDead) deathCause = "headshot";
-    if (Random::Range(0, 10) >= 8) {
-        Invoke(msg::kSetDead, 1.5f);
-        return;
+    HeadSpurt(hitPoint);
+    if (k > 2 || impactGain > 1 || fatal) {
+        CancelOptimizationOnHit(true);
+        HUDProcessing::UpdateStat("headshots");
+        NoticeSounds::headshotTrigger = true;
+        Achieve(GPGSIds::achievement_skull_crusher);
+        Achieve(GPGSIds::achievement_zombie_destroyer);
+        if (bodySkins.size() > 1 && bodySkins[1]) bodySkins[1]->SetActive(true);
+        OmniSpurtLimited(hitPoint, hitDir);
+        bool headOn = head_Skin && head_Skin->activeSelf();
+        if (head_Skin) head_Skin->SetActive(false);
+        if (hair_Skin) hair_Skin->SetActive(false);
+        if (headOn) GoreEvent("head", 0);
+        if (!isDead) deathCause = "headshot";
+        if (Random::Range(0, 10) >= 8) {
+            Invoke(msg::kSetDead, 1.5f);
+        } else {
+            SetDead();
+            if (Rigidbody* head = BodyAt(kHead))
+                StartRoutine(AddForceToLimb3(math::Normalize(math::kUp + hitDir) * 30.0f,
+                                             head->transform()->position(), Vec3(0), head, 0, false));
+        }
     }
-    SetDead();
-    if (Rigidbody* head = BodyAt(kHead))
-        StartRoutine(AddForceToLimb3(math::Normalize(math::kUp + hitDir) * 30.0f, head->transform()->position(),
-                                     Vec3(0), head, 0, false));
+    HeadWound(hitPoint);
 }
 
 void ZombieManager::Belly(Vec3 hitDir, Vec3 hitPoint, GameObject* rg, Vec3 src, bool fatal) {
@@ -369,8 +377,8 @@ void ZombieManager::Belly(Vec3 hitDir, Vec3 hitPoint, GameObject* rg, Vec3 src, 
         health_Body = fatal ? 0 : std::clamp(health_Body - impactGain, 0.0f, 99.0f);
         if (health_Body <= 0) {
             CancelOptimizationOnHit(true);
-            if (bodySkins.size() > 12 && bodySkins[12]) bodySkins[12]->SetActive(true);
-            if (bodySkins.size() > 11 && bodySkins[11]) bodySkins[11]->SetActive(false);
+            OmniSpurtLimited(hitPoint, hitDir);
+            GutSpill(hitPoint);
             if (!isDead) deathCause = "belly";
             Invoke(msg::kSetDead, 5 + Random::Range(0.0f, 5.0f));
         }
@@ -379,11 +387,23 @@ void ZombieManager::Belly(Vec3 hitDir, Vec3 hitPoint, GameObject* rg, Vec3 src, 
     checkDeath(hitDir, hitPoint, rg, src);
 }
 
-void ZombieManager::LowerLeg(float& h, int part, bool fatal, Vec3 hitPoint) {
+void ZombieManager::LowerLeg(float& h, int part, bool fatal, Vec3 hitPoint, Vec3 hitDir) {
     Rigidbody* rb = BodyAt(part);
+    GameObject* target = rb ? rb->gameObject() : nullptr;
+    bool left = part == kLeftLeg;
+    auto destroy = [&](bool loss) {
+        DownLegDestruction(target, left ? LeftDownLeg_Skin.get() : RightDownLeg_Skin.get(),
+                           left ? LeftFoot_Skin.get() : RightFoot_Skin.get(),
+                           left ? LeftDownLeg_Phys.get() : RightDownLeg_Phys.get(), left ? -1.0f : 1.0f, loss);
+    };
     if (h > 0) {
         h = fatal ? 0 : h - 1;
-        if (h <= 0 && rb) rb->SetDrag(0.2f);
+        if (h <= 0) {
+            destroy(false);
+            LimbEvent(part, "wounded");
+            OmniSpurtLimited(hitPoint, hitDir);
+            if (rb) rb->SetDrag(0.2f);
+        }
         return;
     }
     CancelOptimizationOnHit(true);
@@ -393,7 +413,10 @@ void ZombieManager::LowerLeg(float& h, int part, bool fatal, Vec3 hitPoint) {
         h -= 1;
         return;
     }
-    (void)hitPoint;
+    GameObject* piece = left ? LeftDownLeg_Phys.get() : RightDownLeg_Phys.get();
+    bool lostBefore = piece && piece->activeSelf();
+    destroy(true);
+    if (!lostBefore) LimbEvent(part, "lost");
     if (rb) rb->SetDrag(0.2f);
 }
 

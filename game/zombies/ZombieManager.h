@@ -1,7 +1,8 @@
 #pragma once
 // The zombie's root: its body description, live state, voice and reaction to the player's
 // distance (set-up and senses' partner of ZombiePlayMakerAction), and every blow it takes:
-// damage by body part, headshots, death, the kill counters, the push of the body and loot.
+// damage by body part, headshots, death, the kill counters, the push of the body and loot,
+// and how the damage looks: skin pieces swapped for loose limbs and guts, and the blood.
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ class AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 class AudioSource;
 class BlobShadow;
+class ConfigurableJoint;
 class Material;
 class RagdollControl_Lite;
 class Rigidbody;
@@ -34,6 +36,8 @@ public:
     Ref<GameObject> RightElbow_Phys, RightPalm_Phys, LeftElbow_Phys, LeftPalm_Phys, RightDownLeg_Phys,
         LeftDownLeg_Phys;
     Ref<GameObject> hair_Skin;
+    std::vector<Ref<GameObject>> liver;  // gut pieces, each with a rigid body
+    std::vector<Prefab> bloods;          // blood effects by position; 3 and 7 are unused
     Prefab ammoLut;
     std::vector<AudioClipPtr> idleSFX, pursuitSFX, rageSFX, attackSFX, onFireSFX, hurtSFX, fleshImpact;
     std::string kind;  // the template's kind name, for events
@@ -74,6 +78,7 @@ public:
     std::map<const Rigidbody*, float> bodyAccels;  // pushes per body part
     int id = 0;                                    // unique per zombie of the level, for events
     std::string deathCause;                        // what killed it: "torso", "headshot", "belly"...
+    float omniSpurtLastTime = 0;                   // real s of the last limited burst
 
     static bool redeemed;
     static bool fireBullets;
@@ -100,6 +105,25 @@ public:
     void UpdateFragStat();
     void GiveLut();
 
+    // How damage looks. None of these changes health or decides death.
+    void OmniSpurtLimited(Vec3 hitPoint, Vec3 hitDir);
+    void TorsoHitSpurt(Vec3 hitPoint, Vec3 hitDir);
+    void LiteHit(Vec3 hitPoint, Vec3 hitDir);
+    void LegAndShoulderSpurt(Vec3 hitPoint, Vec3 hitDir, GameObject* bodyPart, bool isFlow);
+    void HeadSpurt(Vec3 hitPoint);
+    void HeadWound(Vec3 hitPoint);
+    void GutSpill(Vec3 hitPoint);
+    void ShoulderDestruction(GameObject* armSkin, GameObject* shoulderSkin, GameObject* elbowSkin,
+                             GameObject* palmSkin, GameObject* elbowPhys, GameObject* palmPhys, Rigidbody* handBody);
+    void PalmHalfDestruction(GameObject* armSkin, GameObject* palmSkin, GameObject* palmPhys, Rigidbody* handBody);
+    // `sign`: -1 left, +1 right.
+    void UpLegDestruction(GameObject* hitTarget, GameObject* uplegSkin, float sign, bool fatal);
+    void DownLegDestruction(GameObject* hitTarget, GameObject* downlegSkin, GameObject* footSkin,
+                            GameObject* downlegPhys, float sign, bool fatal);
+    Routine SetJointLimit(Ref<ConfigurableJoint> joint, float torque, float force);
+    // Creates blood effect `index` (none at the gore level "off", a tenth of it at "reduced").
+    GameObject* SpawnBlood(int index, Vec3 at, Quat rotation, Transform* parent = nullptr, float life = 0);
+
     // The weapon table: the gain an impact sets (or keeps), whether it is fatal and the kill key.
     struct WeaponRule {
         float gain;  // negative: keep the previous gain
@@ -113,11 +137,19 @@ private:
     Routine ShadowDir();
     Rigidbody* BodyAt(int part) const;
     void PlayRandom(const std::vector<AudioClipPtr>& list);
-    void Break(int part, Vec3 hitPoint);
+    void Break(int part, Vec3 hitPoint, Vec3 hitDir);
+    void Dismember(int part);
+    // Shows a loose piece falling free, drawn only at the full gore level.
+    void ShowLoose(GameObject* piece);
+    void LimbEvent(int part, const char* state);
+    void GoreEvent(const char* what, int pieces);
     bool LimbStep(float& partHealth, bool fatal);
-    void HeadShot(Vec3 hitDir, bool fatal);
+    void HeadShot(Vec3 hitPoint, Vec3 hitDir, bool fatal);
     void Belly(Vec3 hitDir, Vec3 hitPoint, GameObject* rg, Vec3 src, bool fatal);
-    void LowerLeg(float& partHealth, int part, bool fatal, Vec3 hitPoint);
+    void LowerLeg(float& partHealth, int part, bool fatal, Vec3 hitPoint, Vec3 hitDir);
+    // Below the full gore level the merged skin keeps drawing and the pieces never do.
+    void HideGoreFromView();
+    bool goreShown_ = true;
 };
 
 }  // namespace us

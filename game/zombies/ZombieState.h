@@ -57,4 +57,13 @@ enum BodyPart : int {
     kRightElbow,
 };
 
+// The part's field name in Body ("leftShoulder"), for events; "none" outside 0..15.
+constexpr const char* BodyPartName(int part) {
+    constexpr const char* kNames[Body::kParts] = {
+        "head",      "leftArm",  "leftShoulder", "rightArm", "rightShoulder", "leftLeg",
+        "leftUpLeg", "rightLeg", "rightUpLeg",   "upTorso",  "lowTorso",      "hips",
+        "leftPalm",  "leftElbow", "rightPalm",   "rightElbow"};
+    return part >= 0 && part < Body::kParts ? kNames[part] : "none";
+}
+
 }  // namespace us

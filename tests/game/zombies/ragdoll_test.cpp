@@ -18,7 +18,9 @@ TEST(ZombieRagdoll, FallsAtDeathThenFreezesSinksAndFreesItsPlace) {
     ZSpawner::zombiesTotalOnScene = 1;
     f.Frames(3);
     RagdollControl_Lite& ragdoll = *zm->ragdollControl;
-    ASSERT_EQ(ragdoll.rgs.size(), 16u);
+    // The sixteen body parts and the hidden loose pieces: six limbs and the guts.
+    const size_t bodies = 16 + 6 + zm->liver.size();
+    ASSERT_EQ(ragdoll.rgs.size(), bodies);
     EXPECT_TRUE(AllKinematic(ragdoll)) << "alive, the animation drives the body";
     float headBefore = zm->bodies[kHead]->transform()->position().y;
 
@@ -32,7 +34,7 @@ TEST(ZombieRagdoll, FallsAtDeathThenFreezesSinksAndFreesItsPlace) {
 
     f.Seconds(5);
     EXPECT_LT(zm->bodies[kHead]->transform()->position().y, headBefore - 0.8f) << "it has fallen";
-    f.Seconds(8.5);  // 13.5 s after death: frozen, sinking
+    f.Seconds(8.2 + 0.02 * double(bodies));  // frozen after 13 s and a step per body, sinking
     EXPECT_TRUE(AllKinematic(ragdoll));
     Vec3 root = zm->transform()->position();
     EXPECT_LT(root.y, 0);
@@ -44,8 +46,9 @@ TEST(ZombieRagdoll, FallsAtDeathThenFreezesSinksAndFreesItsPlace) {
     ASSERT_EQ(ZombieFixture::Events("zombie_corpse_cleared"), 1);
     double cleared = f.FirstTime("zombie_corpse_cleared") - died;
     // 13 s of waits, a physics step per body, then 200 steps of sinking at 50 a second.
-    EXPECT_GT(cleared, 17.0);
-    EXPECT_LT(cleared, 17.6);
+    const double expected = 13 + 0.02 * double(bodies) + 4;
+    EXPECT_GT(cleared, expected - 0.1);
+    EXPECT_LT(cleared, expected + 0.3);
     EXPECT_EQ(ZombieFixture::Events("zombie_ragdoll"), 1);
 }
 
