@@ -1,6 +1,8 @@
 #include "content/rig/HudDisplay.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "content/rig/Music.h"
 #include "engine/audio/AudioSource.h"
@@ -13,9 +15,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
+#include "game/data/PrefKeys.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/MusicPlayer.h"
 #include "game/level/NoticeSounds.h"
+#include "game/level/PanelNavigator.h"
+#include "game/player/PlayerMovement.h"
+#include "game/level/radarAnim.h"
 #include "game/level/radarProcessing.h"
 #include "game/menus/BlinkText.h"
 
@@ -55,7 +61,11 @@ void Bar(Transform* parent, float y, const char* label, Color c, Ref<Image>& bar
 }
 
 void Gauges(Transform* root, HUDProcessing& hud) {
-    RectTransform* g = ui::CreateRect("Gauges", root, {{0, 1}, {0, 1}, {0, 1}, {20, -16}, {540, 56}});
+    // The group the touch controls' hide button moves: it spans the screen, the gauges sit in it.
+    RectTransform* group = ui::CreateRect("mobGauges", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    hud.mobGauges = group->gameObject();
+    RectTransform* g =
+        ui::CreateRect("Gauges", group->transform(), {{0, 1}, {0, 1}, {0, 1}, {20, -16}, {540, 56}});
     Bar(g->transform(), 0, "HEALTH", {0.85f, 0.15f, 0.12f, 1}, hud.healthSld, hud.health);
     Bar(g->transform(), -28, "ARMOUR", {0.25f, 0.55f, 0.95f, 1}, hud.armorSld, hud.armor);
 }
@@ -134,6 +144,30 @@ void Alarms(Transform* root, HUDProcessing& hud) {
     hud.proximityAlarm = proximity->gameObject();
 }
 
+// The pictures of the radar's hub: a ring whose bright arc grows from a quarter to the whole.
+std::vector<std::shared_ptr<Sprite>> HubPictures() {
+    static const std::vector<std::shared_ptr<Sprite>> pictures = [] {
+        std::vector<std::shared_ptr<Sprite>> out;
+        const int size = 48;
+        for (int frame = 0; frame < 4; ++frame) {
+            auto tex = std::make_shared<Texture2D>(size, size, Color{0, 0, 0, 0});
+            const float arc = 90.0f * float(frame + 1);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const float dx = float(x) + 0.5f - size / 2.0f, dy = float(y) + 0.5f - size / 2.0f;
+                    const float r = std::sqrt(dx * dx + dy * dy);
+                    if (r < 17 || r > 22) continue;
+                    const float a = math::Repeat(std::atan2(dy, dx) * math::kRad2Deg, 360);
+                    const float glow = a < arc ? 0.9f : 0.25f;
+                    tex->SetPixel(x, y, {0.45f, 1, 0.6f, glow * math::Clamp01(std::min(r - 17, 22 - r))});
+                }
+            out.push_back(Sprite::Create(tex));
+        }
+        return out;
+    }();
+    return pictures;
+}
+
 // The radar under the gauges: a ring, the sweep line with the blip on it (85 units from the
 // centre at rest, out to 122 for a pack close by), and two turning marks at the hub.
 void RadarDial(Transform* root, HUDProcessing& hud) {
@@ -164,6 +198,11 @@ void RadarDial(Transform* root, HUDProcessing& hud) {
          {0.4f, 1, 0.55f, 0.85f});
     Image* blip = Mark("Blip", sweep->transform(),
                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 85}, {14, 14}}, {1, 0.3f, 0.2f, 1});
+    Image* hub = Mark("radarAnim", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {48, 48}}, {1, 1, 1, 1});
+    auto* anim = hub->gameObject()->AddComponent<radarAnim>();
+    anim->img = hub;
+    anim->sprites = HubPictures();
+    hub->sprite = anim->sprites.front();
     hud.decor1 = Mark("decor1", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}},
                       {0.4f, 1, 0.55f, 0.6f})
                      ->gameObject();
@@ -206,31 +245,108 @@ void BuildHudDisplay(Transform* canvas, HUDProcessing& hud) {
 
 namespace us::content {
 
+namespace {
+
+constexpr Vec2 kRowSize{410, 34};
+constexpr float kFirstRowY = 140, kRowStep = 40;
+
+std::string Percent(float v) {
+    return std::to_string(int(std::lround(v * 100))) + "%";
+}
+
+std::string Decimal(float v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", double(v));
+    return buf;
+}
+
+std::string Whole(float v) {
+    return std::to_string(int(std::lround(v)));
+}
+
+// The navigator of the panel learns each row as it is made, in the order the focus walks.
+void Navigable(Transform* panel, Selectable* control, RectTransform* row) {
+    if (auto* nav = panel->gameObject()->GetComponent<PanelNavigator>()) nav->items.push_back({control, row});
+}
+
+}  // namespace
+
+RectTransform* SettingsRow(Transform* panel, const char* name, const char* label, int column, int row) {
+    const float x = column == 0 ? -kRowSize.x / 2 - 15 : kRowSize.x / 2 + 15;
+    RectTransform* r = ui::CreateRect(name, panel,
+                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {x, kFirstRowY - kRowStep * float(row)}, kRowSize});
+    Label("Label", r->transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {220, 30}}, label, 18, kValue,
+          TextAnchor::MiddleLeft);
+    return r;
+}
+
+Slider* SettingsSlider(Transform* panel, const char* name, const char* label, int column, int row, float min,
+                       float max, float def, std::string (*shown)(float)) {
+    RectTransform* r = SettingsRow(panel, name, label, column, row);
+    Slider* s = ui::CreateSlider(name, r->transform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-66, 0}, {120, 20}},
+                                 min, max, def);
+    Text* value = Label("Value", r->transform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {56, 30}},
+                        shown(s->value()).c_str(), 18, kValue, TextAnchor::MiddleRight);
+    Ref<Text> v(value);
+    s->onValueChanged.AddListener([v, shown](float x) {
+        if (v) v->text = shown(x);
+    });
+    Navigable(panel, s, r);
+    return s;
+}
+
+Toggle* SettingsToggle(Transform* panel, const char* name, const char* label, int column, int row, bool def) {
+    RectTransform* r = SettingsRow(panel, name, label, column, row);
+    Toggle* t =
+        ui::CreateToggle(name, r->transform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {26, 26}}, "", def);
+    Navigable(panel, t, r);
+    return t;
+}
+
 void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
-    auto row = [&](const char* label, float y) {
-        Label("Label", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-20, y}, {220, 30}}, label, 18, kValue,
-              TextAnchor::MiddleRight);
+    // First, so that it is drawn under the rows.
+    Image* frame = Mark("Focus", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kRowSize},
+                        {0.95f, 0.8f, 0.3f, 0.28f});
+    frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
+    auto* nav = panel->gameObject()->AddComponent<PanelNavigator>();
+    nav->focusFrame = frame->GetComponent<RectTransform>();
+    Ref<HUDProcessing> target(&hud);
+    nav->onBack = [target] {
+        if (target) target->CloseSettings();
     };
-    auto slider = [&](const char* name, float y) {
-        Slider* s = ui::CreateSlider(name, panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, y}, {240, 22}},
-                                     0.2f, 8, 2);
-        return Ref<Slider>(s);
-    };
-    row("Look sensitivity X", 80);
-    hud.sensX = slider("sensX", 80);
-    row("Look sensitivity Y", 40);
-    hud.sensY = slider("sensY", 40);
-    row("Invert vertical look", 0);
-    hud.invertY =
-        ui::CreateToggle("invertY", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {26, 26}}, "");
+
+    for (int column = 0; column < 2; ++column)
+        Label("Heading", panel,
+              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {column == 0 ? -kRowSize.x / 2 - 15 : kRowSize.x / 2 + 15, 182},
+               {kRowSize.x, 28}},
+              column == 0 ? "LOOK AND AIM" : "SOUND", 18, kLabel, TextAnchor::MiddleLeft);
+    hud.sensX = SettingsSlider(panel, "sensX", "Look speed, across", 0, 0, 0.2f, 8, prefs::kSensX.def, Decimal);
+    hud.sensY = SettingsSlider(panel, "sensY", "Look speed, up and down", 0, 1, 0.2f, 8, prefs::kSensY.def, Decimal);
+    hud.invertY = SettingsToggle(panel, "invertY", "Invert up and down", 0, 2, prefs::kInvertY.def > 0);
+    hud.padLookSens = SettingsSlider(panel, "padLookSens", "Pad look speed", 0, 3, 0.25f, 3, prefs::kPadLookSens.def,
+                                     Decimal);
+    Slider* fov = SettingsSlider(panel, "fieldOfView", "Field of view", 0, 4, PlayerMovement::kMinFov,
+                                 PlayerMovement::kMaxFov, prefs::kThirdPersonFov.def, Whole);
+    fov->wholeNumbers = true;
+    hud.fieldOfView = fov;
+    hud.aimToggle = SettingsToggle(panel, "aimToggle", "Aim button toggles", 0, 5, prefs::kAimToggle.def != 0);
+    hud.vibration = SettingsToggle(panel, "vibration", "Pad vibration", 0, 6, prefs::kVibration.def != 0);
+    hud.masterVolume = SettingsSlider(panel, "masterVolume", "Master volume", 1, 0, 0, 1, 1, Percent);
+    hud.musicVolume = SettingsSlider(panel, "musicVolume", "Music", 1, 1, 0, 1, 1, Percent);
+    hud.effectsVolume = SettingsSlider(panel, "effectsVolume", "Effects", 1, 2, 0, 1, 1, Percent);
+    hud.voicesVolume = SettingsSlider(panel, "voicesVolume", "Voices", 1, 3, 0, 1, 1, Percent);
+    hud.captions = SettingsToggle(panel, "captions", "Captions for notices", 1, 4, prefs::kCaptions.def != 0);
+
     Button* defaults = ui::CreateButton("Defaults", panel,
                                         {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {170, 48}}, "Defaults");
-    Ref<HUDProcessing> target(&hud);
     defaults->onClick.AddListener([target] {
         if (target) target->setDefaultSettings();
     });
-    Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {560, 24}}, "Press F2 to close.", 16,
-          kLabel, TextAnchor::MiddleCenter);
+    nav->items.push_back({defaults, defaults->GetComponent<RectTransform>()});
+    Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {860, 24}},
+          "Tab or arrows choose, Left and Right change, Enter switches. Esc or F2 closes.", 16, kLabel,
+          TextAnchor::MiddleCenter);
 }
 
 }  // namespace us::content

@@ -137,7 +137,7 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
                        {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
         y -= rowHeight;
     }
-    hud->settingsMenu = MakePanel(root, hud, {"settingsMenu", "Settings", "", {}});
+    hud->settingsMenu = MakePanel(root, hud, {"settingsMenu", "Settings", "", {}, 520, 940});
     BuildSettingsControls(hud->settingsMenu->transform(), *hud);
     hud->pauseMenu = MakePanel(root, hud,
                                {"pauseMenu",
@@ -202,6 +202,7 @@ void BuildRig(GameObject& rig) {
     for (int i = 0; i < 6; ++i)
         health->Bloods.push_back(std::string(kBloodTemplate) + std::to_string(i));
     health->hurtSource = body.body->AddComponent<AudioSource>();
+    health->hurtSource->group = AudioGroup::Voices;
     health->hurtSounds = HurtSounds();
     health->deathSounds = DeathSounds();
     // The collector sits on the body, whose mover meets the loot's triggers.
@@ -243,8 +244,16 @@ void BuildRig(GameObject& rig) {
     pm->lm = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
 
     BuildHud(rig, *pm);
-    if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true))
-        BuildTouchControls(hudObj->transform(), *input);
+    if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true)) {
+        GameObject* controls = BuildTouchControls(hudObj->transform(), *input);
+        hudObj->mobControlsContainer = controls;
+        Button* hide = ui::CreateButton("HideControls", controls->transform(),
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {150, 36}}, "Hide controls");
+        Ref<HUDProcessing> target(hudObj);
+        hide->onClick.AddListener([target] {
+            if (target) target->HideMobileControls();
+        });
+    }
     BuildWeapons(rig, body, *pm);
 }
 

@@ -349,6 +349,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
     source->playOnAwake = false;
     source->spatialBlend = 1;
     source->maxDistance = 40;
+    source->group = AudioGroup::Voices;
     zm->headForSound = voice;
     GameObject* compass = GameObject::Create("NavCompass", root.transform());
     senses->forwardSource = eyes;

@@ -94,6 +94,11 @@ inline constexpr IntKey kCaptions{"captions", 0};
 // How much of a zombie's damage is shown: 0 everything, 1 a tenth of the blood and no
 // severed pieces, 2 no blood at all. The rules are the same at every level.
 inline constexpr IntKey kBloodAndGore{"bloodAndGore", 0};
+// Volumes in [0, 1]: of everything, and of the music, the effects and the voices within it.
+inline constexpr FloatKey kMasterVolume{"masterVolume", 1.0f};
+inline constexpr FloatKey kMusicVolume{"musicVolume", 1.0f};
+inline constexpr FloatKey kEffectsVolume{"effectsVolume", 1.0f};
+inline constexpr FloatKey kVoicesVolume{"voicesVolume", 1.0f};
 inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
 inline constexpr IntKey kUserAge{"USERAGE", -1};
 inline constexpr IntKey kReview{"REVIEW", 0};
@@ -173,6 +178,10 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kVibration),
     Typed(kCaptions),
     Typed(kBloodAndGore),
+    Typed(kMasterVolume),
+    Typed(kMusicVolume),
+    Typed(kEffectsVolume),
+    Typed(kVoicesVolume),
     Typed(kFirstTimeLaunch),
     Typed(kUserAge),
     Typed(kReview),

@@ -20,6 +20,13 @@ void FocusMute::OnFocus(bool focused) {
     }
 }
 
+void FocusMute::SetVolume(float volume) {
+    if (gMuted)
+        gVolume = volume;
+    else
+        AudioListener::volume = volume;
+}
+
 bool FocusMute::muted() {
     return gMuted;
 }

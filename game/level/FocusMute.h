@@ -8,6 +8,8 @@ class FocusMute {
 public:
     static void OnFocus(bool focused);
     static bool muted();
+    // Sets the master volume: at once, or, while muted, as the volume the focus gives back.
+    static void SetVolume(float volume);
     // Unmuted, with the volume given back if it was muted.
     static void ResetStatics();
 };

@@ -98,6 +98,15 @@ void HUDProcessing::Compass() {
     if (Transform* t = Of(compassBack2)) t->SetLocalEulerAngles({-e.x, -e.y, -turn});
 }
 
+void HUDProcessing::HideMobileControls() {
+    if (mobGauges) {
+        Transform* g = mobGauges->transform();
+        g->SetParent(transform(), false);
+        if (auto* rt = mobGauges->GetComponent<RectTransform>()) rt->SetAnchoredPosition({-20, 0});
+    }
+    if (mobControlsContainer) mobControlsContainer->SetActive(false);
+}
+
 void HUDProcessing::SetProximityAlarm(bool state) {
     if (proximityAlarm) proximityAlarm->SetActive(state);
 }

@@ -8,6 +8,7 @@
 #include "game/MessageNames.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
+#include "game/level/AudioSettings.h"
 #include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
 #include "game/level/MusicPlayer.h"
@@ -156,6 +157,7 @@ void HUDProcessing::Start() {
     for (auto& [k, v] : fragStat())
         if (k != "undead") v = 0;
     SubscribeSettings();
+    AudioSettings::Apply();
 
     Invoke(msg::kCloseStartMenu, 10.0f);
     Invoke(msg::kShowObjective, 1.0f);
@@ -185,7 +187,13 @@ void HUDProcessing::KeyboardShortcuts() {
         refreshSettingsWindow();
         GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, Shown(settingsMenu));
     }
-    if (Input::GetKeyDown(KeyCode::Escape)) TogglePause();
+    // Esc backs out of the settings window first, as out of any dialogue.
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        if (Shown(settingsMenu))
+            CloseSettings();
+        else
+            TogglePause();
+    }
     if (Input::GetKeyDown(KeyCode::Backspace)) ExitToMainMenu();
 }
 

@@ -38,10 +38,15 @@ public:
     Ref<GameObject> decor1, decor2;
     Ref<GameObject> compassScale, compassMarker, compassBack1, compassBack2;
     Ref<GameObject> emptyEffect;                      // the out-of-ammunition warning
+    Ref<GameObject> mobControlsContainer, mobGauges;  // the touch controls, the gauge group
     Vec3 nordVector{0, 0, 1};                         // the compass's north
     // The settings window's controls.
     Ref<Slider> sensX, sensY;
     Ref<Toggle> invertY;
+    Ref<Slider> padLookSens, fieldOfView;
+    Ref<Toggle> aimToggle, vibration;
+    Ref<Slider> masterVolume, musicVolume, effectsVolume, voicesVolume;
+    Ref<Toggle> captions;
     std::vector<AudioClipPtr> winSounds, failSounds;  // two or more each
     AudioClipPtr deadzoneSound;
 
@@ -92,10 +97,14 @@ public:
     // stopped) when `state` is false.
     void SetDeadzoneAlarm(bool state, int secondsToDie);
     void SetProximityAlarm(bool state);
-    // Loads the stored look settings into the settings window's controls.
+    // Loads the stored settings into the settings window's controls.
     void refreshSettingsWindow();
-    // Stores the default look settings and shows them.
+    // Stores the default settings and shows them.
     void setDefaultSettings();
+    // Closes the settings window (F2, Esc, the pad's B) and gives the guns back.
+    void CloseSettings();
+    // Hides the touch controls for the rest of the level; the gauges stay, moved onto the HUD.
+    void HideMobileControls();
     // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.
     static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
     // Which of the panels are open and which one is on screen.

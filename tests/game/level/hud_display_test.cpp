@@ -245,5 +245,22 @@ TEST(HudSettings, F2ShowsTheStoredLookSettingsAndEachControlChangesThem) {
     EXPECT_FLOAT_EQ(prefs::kInvertY.Get(), -1);
 }
 
+TEST(HudDisplay, HidingTheTouchControlsKeepsTheGaugesOnTheHud) {
+    HudRig f([] { ZPlayerInput::touchControlsAsked = true; });
+    f.engine.Frame();
+    ASSERT_TRUE(f.hud->mobControlsContainer->activeInHierarchy());
+    Button* hide = nullptr;
+    for (Button* b : f.hud->mobControlsContainer->GetComponentsInChildren<Button>())
+        if (b->gameObject()->name == "HideControls") hide = b;
+    ASSERT_NE(hide, nullptr);
+    hide->onClick.Invoke();
+    f.engine.Frame();
+    EXPECT_FALSE(f.hud->mobControlsContainer->activeInHierarchy());
+    EXPECT_EQ(f.hud->mobGauges->transform()->parent(), f.hud->transform());
+    EXPECT_EQ(f.hud->mobGauges->GetComponent<RectTransform>()->anchoredPosition(), Vec2(-20, 0));
+    EXPECT_TRUE(f.hud->health->isActiveAndEnabled()) << "the health still shows";
+    EXPECT_TRUE(f.hud->armor->isActiveAndEnabled());
+}
+
 }  // namespace
 }  // namespace us::test

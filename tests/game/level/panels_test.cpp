@@ -149,8 +149,9 @@ TEST(LevelPanels, ThePointerIsCapturedAndTheGunsFreeOnlyWhileNoPanelIsOpen) {
 
 TEST(LevelPanels, LosingFocusPausesAndMutesAndFocusBackOnlyUnmutes) {
     LevelFixture f(5);
-    AudioListener::volume = 0.6f;
+    prefs::kMasterVolume.Set(0.6f);  // the level starts at the stored master volume
     f.engine.Frame();
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.6f);
     SendFocus(*f.hud, false);
     EXPECT_TRUE(f.hud->pause);
     EXPECT_FLOAT_EQ(Time::timeScale, 0.00001f);

@@ -10,6 +10,8 @@
 
 #include "engine/core/TickThread.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "game/level/radarAnim.h"
 #include "game/level/radarProcessing.h"
 #include "tests/game/GameFixture.h"
 
@@ -193,6 +195,49 @@ TEST(Radar, StartClearsTheLastLevelsZombies) {
     radarProcessing::addZombie(4, {0, 0, 5});
     f.engine.Frame();
     EXPECT_EQ(radarProcessing::ZombieCount(), 0u);
+}
+
+struct PictureCase {
+    const char* what;
+    int pictures, minFrame, maxFrame;
+    std::vector<int> shown;  // the picture on screen every 0.05 s, -1 none yet
+};
+
+TEST(RadarAnim, FlipsThroughItsPicturesEveryTwentiethOfASecondAndSpins) {
+    for (const PictureCase& c : {PictureCase{"defaults", 5, 0, 3, {0, 1, 2, 3, 0, 1, 2, 3, 0}},
+                                 PictureCase{"a later first picture", 5, 2, 4, {0, 1, 2, 3, 4, 2, 3, 4, 2}},
+                                 PictureCase{"fewer pictures than frames", 2, 0, 3, {0, 1, 1, 1, 0, 1, 1, 1, 0}}}) {
+        SCOPED_TRACE(c.what);
+        GameFixture f;
+        radarAnim* anim;
+        std::vector<std::shared_ptr<Sprite>> pictures;
+        for (int i = 0; i < c.pictures; ++i)
+            pictures.push_back(std::make_shared<Sprite>());
+        {
+            BuildScope scope;
+            GameObject* go = GameObject::Create("hub");
+            anim = go->AddComponent<radarAnim>();
+            anim->img = go->AddComponent<Image>();
+            anim->sprites = pictures;
+            anim->minframeNumber = c.minFrame;
+            anim->maxFrameNumber = c.maxFrame;
+        }
+        std::vector<int> shown;
+        // 60 frames a second: three frames a picture.
+        for (size_t step = 0; step < c.shown.size(); ++step) {
+            f.engine.Frame();
+            int at = -1;
+            for (size_t i = 0; i < pictures.size(); ++i)
+                if (anim->img->sprite == pictures[i]) at = int(i);
+            shown.push_back(at);
+            f.engine.RunFrames(2);
+        }
+        EXPECT_EQ(shown, c.shown);
+        const float turned = math::SignedAngle(math::kUp, anim->transform()->localRotation() * math::kUp,
+                                               math::kForward);
+        EXPECT_NEAR(math::Repeat(turned, 360), math::Repeat(2.0f * float(3 * c.shown.size()), 360), 0.1f)
+            << "2 degrees a frame";
+    }
 }
 
 }  // namespace
