@@ -307,7 +307,7 @@ Toggle* SettingsToggle(Transform* panel, const char* name, const char* label, in
 void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     // First, so that it is drawn under the rows.
     Image* frame = Mark("Focus", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kRowSize},
-                        {0.95f, 0.8f, 0.3f, 0.28f});
+                        {0.95f, 0.8f, 0.3f, 0.2f});
     frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
     auto* nav = panel->gameObject()->AddComponent<PanelNavigator>();
     nav->focusFrame = frame->GetComponent<RectTransform>();
