@@ -5,15 +5,14 @@
 #include <string>
 
 #include "content/levels/Maps.h"
+#include "content/levels/Scenery.h"
 #include "engine/core/Core.h"
-#include "engine/navigation/NavMeshModifier.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/weapons/MaterialType.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 #include "game/menus/LevelManager.h"
 #include "game/player/PlayerSpawn.h"
 #include "game/zombies/ZSpawner.h"
@@ -27,8 +26,6 @@ void Surface(GameObject* go, MaterialTypeEnum m) {
     go->AddComponent<MaterialType>()->TypeOfMaterial = m;
 }
 
-constexpr float kHalfSize = 60;  // the ground is 120 m square
-
 // A static box that is drawn and collides: ground, walls, houses.
 GameObject* Block(const std::string& name, Vec3 centre, Vec3 size, Color c, Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
@@ -38,63 +35,6 @@ GameObject* Block(const std::string& name, Vec3 centre, Vec3 size, Color c, Tran
     mr->SetSharedMaterial(std::make_shared<Material>(c, name));
     go->AddComponent<BoxCollider>()->size = size;
     return go;
-}
-
-// Whether a player start or a zone's spawners lie within `radius` of `at` on the ground.
-bool NearZonePoint(const MapDesc& map, Vec3 at, float radius) {
-    auto near = [&](Vec3 p) { return glm::length(Vec2(p.x - at.x, p.z - at.z)) < radius; };
-    for (const ZoneDesc& zone : map.zones) {
-        if (near(zone.spawnersAt)) return true;
-        for (Vec3 p : zone.spawnPoints)
-            if (near(p)) return true;
-    }
-    return false;
-}
-
-// Houses around the middle and a wall round the edge, placed from the map's name so each map
-// looks its own and the same on every load.
-void BuildScenery(const MapDesc& map) {
-    RenderSettings::fog = true;
-    RenderSettings::fogStartDistance = 35;
-    RenderSettings::fogEndDistance = 140;
-
-    GameObject* sceneryRoot = GameObject::Create("Scenery");
-    Transform* root = sceneryRoot->transform();
-    Surface(Block("Ground", {0, -0.5f, 0}, {2 * kHalfSize, 1, 2 * kHalfSize}, map.ground, root),
-            MaterialTypeEnum::Dirt);
-    const Color wall{0.45f, 0.43f, 0.4f, 1};
-    for (GameObject* w : {Block("WallNorth", {0, 1.5f, kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root),
-                          Block("WallSouth", {0, 1.5f, -kHalfSize}, {2 * kHalfSize, 3, 1}, wall, root),
-                          Block("WallEast", {kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root),
-                          Block("WallWest", {-kHalfSize, 1.5f, 0}, {1, 3, 2 * kHalfSize}, wall, root)})
-        Surface(w, MaterialTypeEnum::Concrete);
-
-    uint32_t h = 2166136261u;
-    for (char ch : map.name)
-        h = (h ^ uint8_t(ch)) * 16777619u;
-    auto next = [&h] {
-        h ^= h << 13;
-        h ^= h >> 17;
-        h ^= h << 5;
-        return float(h % 10000) / 10000.0f;
-    };
-    for (int i = 0; i < 14; ++i) {
-        float angle = float(i) / 14.0f * 6.2831853f + next() * 0.3f;
-        float radius = 14 + next() * 30;
-        Vec3 size{4 + next() * 6, 3 + next() * 5, 4 + next() * 6};
-        Vec3 at{radius * std::cos(angle), size.y / 2, radius * std::sin(angle)};
-        Color c{0.5f + next() * 0.3f, 0.4f + next() * 0.2f, 0.35f + next() * 0.15f, 1};
-        if (NearZonePoint(map, at, std::max(size.x, size.z) / 2 + 4))
-            continue;  // keep starts and spawners free
-        GameObject* house = Block("House" + std::to_string(i), at, size, c, root);
-        house->AddComponent<NavMeshModifier>()->notWalkable = true;  // roofs are out of reach
-        static constexpr MaterialTypeEnum kHouseWalls[] = {MaterialTypeEnum::Brick, MaterialTypeEnum::Plaster,
-                                                           MaterialTypeEnum::Wood};
-        Surface(house, kHouseWalls[i % 3]);
-        Surface(Block("Roof", at + Vec3(0, size.y / 2 + 0.3f, 0), {size.x + 0.6f, 0.6f, size.z + 0.6f},
-                      {0.35f, 0.18f, 0.15f, 1}, house->transform()),
-                MaterialTypeEnum::Wood);
-    }
 }
 
 GameObject* BuildZone(const MapDesc& map, int index, Transform* zonesRoot) {

@@ -17,10 +17,14 @@ struct ZoneDesc {
     std::vector<Vec3> decks;
 };
 
+// What a map's streets and buildings look like.
+enum class MapTheme { Field, Town, Village, Highway };
+
 struct MapDesc {
     std::string name;         // the scene's name and the prefix of its zone keys
     std::string displayName;  // what the player reads
     bool isNight = false;
+    MapTheme theme = MapTheme::Field;
     Color ground{0.36f, 0.42f, 0.3f, 1};
     std::vector<ZoneDesc> zones;
 };
