@@ -100,6 +100,9 @@ public:
         }
     }
 
+    // Keeps later props off a circle (a hand-placed building and the way round it).
+    void Reserve(Vec3 at, float radius) { keepClear_.push_back({at, radius}); }
+
     float Rand() {
         seed_ ^= seed_ << 13;
         seed_ ^= seed_ >> 17;
@@ -355,6 +358,10 @@ void Town(Builder& b, const MapDesc& map) {
                                         {0.5f, 0.45f, 0.4f, 1}, {0.7f, 0.64f, 0.5f, 1}};
     static constexpr MaterialTypeEnum kSurfaces[] = {MaterialTypeEnum::Brick, MaterialTypeEnum::Plaster,
                                                      MaterialTypeEnum::Brick};
+    // The corner house east of the first start, with room to walk all round it.
+    const Vec3 corner{19.3f, 0, -35.5f};
+    b.House(corner, {4.6f, 6.4f, 8.8f}, 0, kFronts[4], palette::kRoofTile, MaterialTypeEnum::Brick, true, map.isNight);
+    b.Reserve(corner, 9);
     int n = 0;
     ForEachBlock([&](Vec3 at) {
         Vec3 size{b.Rand(8, 11), 3.2f * float(1 + int(b.Rand(0, 2.99f))), b.Rand(8, 11)};
