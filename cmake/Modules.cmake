@@ -40,6 +40,17 @@ function(us_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "UNDEAD_SWEEP_TEST=1")
 endfunction()
 
+# us_threaded_tests(NAME FILTER): the tests of the executable NAME that run threads (a gtest
+# filter). In the ThreadSanitizer build they run once more as one test labelled "threaded",
+# which `make test-tsan` selects.
+function(us_threaded_tests name filter)
+  if(US_TSAN)
+    add_test(NAME ${name}.threaded COMMAND ${name} --gtest_filter=${filter})
+    set_tests_properties(${name}.threaded PROPERTIES LABELS threaded
+      ENVIRONMENT "UNDEAD_SWEEP_TEST=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1")
+  endif()
+endfunction()
+
 # The layering check runs on every build, before anything of the game compiles.
 add_custom_target(us_layering ALL
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake
