@@ -47,7 +47,8 @@ function(us_threaded_tests name filter)
   if(US_TSAN)
     add_test(NAME ${name}.threaded COMMAND ${name} --gtest_filter=${filter})
     set_tests_properties(${name}.threaded PROPERTIES LABELS threaded
-      ENVIRONMENT "UNDEAD_SWEEP_TEST=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1")
+      ENVIRONMENT
+      "UNDEAD_SWEEP_TEST=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
   endif()
 endfunction()
 
