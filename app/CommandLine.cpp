@@ -124,9 +124,9 @@ const std::vector<Flag>& Flags() {
          }},
         {{"--demo"},
          "NAME",
-         "show a demonstration scene instead of the game (render)",
+         "show a demonstration scene instead of the game (render, gore)",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
-             if (v != "render") return "--demo knows only: render";
+             if (v != "render" && v != "gore") return "--demo knows only: render, gore";
              o.demo = v;
              return std::nullopt;
          }},

@@ -14,6 +14,7 @@
 #include "app/Summary.h"
 #include "app/Systems.h"
 #include "content/Content.h"
+#include "content/demo/GoreDemo.h"
 #include "content/demo/RenderDemo.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
@@ -79,6 +80,8 @@ int RunPresentation(const Options& o) {
 
     if (o.demo == "render")
         content::demo::BuildRenderDemo();
+    else if (o.demo == "gore")
+        content::demo::BuildGoreDemo();
     else if (!o.levelMap.empty())
         StartLevel(o);
     else

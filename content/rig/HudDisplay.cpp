@@ -23,6 +23,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/level/radarAnim.h"
 #include "game/level/radarProcessing.h"
+#include "game/zombies/BloodAndGore.h"
 #include "game/menus/BlinkText.h"
 
 namespace us::content {
@@ -264,6 +265,10 @@ std::string Whole(float v) {
     return std::to_string(int(std::lround(v)));
 }
 
+const char* GoreLabel(BloodAndGore::Level level) {
+    return level == BloodAndGore::Full ? "Full" : level == BloodAndGore::Reduced ? "Reduced" : "Off";
+}
+
 // The navigator of the panel learns each row as it is made, in the order the focus walks.
 void Navigable(Transform* panel, Selectable* control, RectTransform* row) {
     if (auto* nav = panel->gameObject()->GetComponent<PanelNavigator>()) nav->items.push_back({control, row});
@@ -337,6 +342,19 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     hud.effectsVolume = SettingsSlider(panel, "effectsVolume", "Effects", 1, 2, 0, 1, 1, Percent);
     hud.voicesVolume = SettingsSlider(panel, "voicesVolume", "Voices", 1, 3, 0, 1, 1, Percent);
     hud.captions = SettingsToggle(panel, "captions", "Captions for notices", 1, 4, prefs::kCaptions.def != 0);
+    {
+        RectTransform* r = SettingsRow(panel, "bloodAndGoreRow", "Blood and gore", 1, 5);
+        Button* gore = ui::CreateButton("bloodAndGore", r->transform(),
+                                        {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {120, 30}},
+                                        GoreLabel(BloodAndGore::Current()));
+        Ref<Text> shows(gore->GetComponentInChildren<Text>());
+        gore->onClick.AddListener([shows] {
+            auto next = BloodAndGore::Level((int(BloodAndGore::Current()) + 1) % 3);
+            BloodAndGore::Set(next);
+            if (shows) shows->text = GoreLabel(next);
+        });
+        Navigable(panel, gore, r);
+    }
 
     Button* defaults = ui::CreateButton("Defaults", panel,
                                         {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {170, 48}}, "Defaults");

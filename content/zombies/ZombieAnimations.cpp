@@ -176,7 +176,6 @@ std::shared_ptr<AnimatorController> Build() {
     ctrl->AddParameter("hitRandom", F::Float);
     ctrl->AddParameter("hitFlag", F::Trigger);
     ctrl->AddParameter("crowing", F::Bool);
-    ctrl->AddParameter("crawl", F::Bool);
     ctrl->AddParameter("onFire", F::Bool);
     ctrl->AddParameter("burnDeath", F::Bool);
 
@@ -199,11 +198,12 @@ std::shared_ptr<AnimatorController> Build() {
             .When("Attack", C::If)
             .When("AttackType", C::Greater, float(i) - 0.5f)
             .When("AttackType", C::Less, float(i) + 0.5f)
+            .When("crowing", C::IfNot)  // a zombie without its lower leg crawls on
             .FixedDuration(0.15f);
     // hitRandom -1 and 0 pick the frontal reaction's two sides; the third is for later causes.
     base.AddAnyStateTransition("HitLeft").When("hitFlag", C::If).When("hitRandom", C::Less, -0.5f).FixedDuration(0.05f);
     base.AddAnyStateTransition("HitFrontal").When("hitFlag", C::If).FixedDuration(0.05f);
-    base.AddAnyStateTransition("Crawl").When("crawl", C::If).FixedDuration(0.3f);
+    base.AddAnyStateTransition("Crawl").When("crowing", C::If).FixedDuration(0.3f);
     base.AddAnyStateTransition("BurningWalk").When("onFire", C::If).When("burnDeath", C::IfNot).FixedDuration(0.2f);
     base.AddAnyStateTransition("BurningDeath").When("burnDeath", C::If).FixedDuration(0.2f);
 
@@ -220,7 +220,7 @@ std::shared_ptr<AnimatorController> Build() {
         base.states[size_t(3 + i)].AddTransition("Idle").When("Attack", C::IfNot).FixedDuration(0.2f);
     for (int i = 6; i < 9; ++i)
         base.states[size_t(i)].AddTransition("Idle").ExitTime(0.9f).FixedDuration(0.15f);
-    base.states[9].AddTransition("Idle").When("crawl", C::IfNot).FixedDuration(0.3f);
+    base.states[9].AddTransition("Idle").When("crowing", C::IfNot).FixedDuration(0.3f);
     base.states[10].AddTransition("Idle").When("onFire", C::IfNot).FixedDuration(0.3f);
     return ctrl;
 }

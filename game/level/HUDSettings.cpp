@@ -13,6 +13,7 @@
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/GunShootingBase.h"
+#include "game/zombies/BloodAndGore.h"
 
 namespace us {
 
@@ -44,6 +45,7 @@ void OnToggle(const Ref<Toggle>& toggle, std::string_view key, float on, float o
 }  // namespace
 
 void HUDProcessing::SubscribeSettings() {
+    BloodAndGore::Apply();
     Ref<PlayerMovement> pm = GetComponentInParent<PlayerMovement>();
     Ref<AttackHandler> hurt = GetComponentInParent<AttackHandler>();
     OnSlider(sensX, prefs::kSensX.name, [pm](float v) {

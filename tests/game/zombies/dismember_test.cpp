@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/render/BloodOverlay.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/data/PrefKeys.h"
@@ -316,6 +317,7 @@ struct Outcome {
     int particles = 0;
     bool fullSkinSeen = false;
     int stored = -1;
+    bool overlayShown = false;
 };
 
 Outcome Fight(BloodAndGore::Level level) {
@@ -324,6 +326,7 @@ Outcome Fight(BloodAndGore::Level level) {
     Random::InitState(7);
     Outcome o;
     o.stored = prefs::kBloodAndGore.Get();
+    o.overlayShown = BloodOverlay::shown;
     ZombieManager* zm = f.Zombie({0, 0, 0});
     ZombieManager* other = f.Zombie({3, 0, 0});
     f.Frames(2);
@@ -353,6 +356,7 @@ TEST_P(GoreLevels, ShowLessButKeepTheSameRulesAndStatistics) {
     Outcome full = Fight(BloodAndGore::Full);
     Outcome here = Fight(c.level);
     EXPECT_EQ(here.stored, int(c.level)) << "the choice is stored";
+    EXPECT_EQ(here.overlayShown, c.level == BloodAndGore::Full) << "the hurt player's red screen";
     EXPECT_EQ(here.stats, full.stats);
     EXPECT_EQ(here.limbs, full.limbs);
     EXPECT_EQ(here.pieces, full.pieces) << "the pieces are there, shown or not";
