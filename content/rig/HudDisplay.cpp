@@ -347,7 +347,7 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
         Button* gore = ui::CreateButton("bloodAndGore", r->transform(),
                                         {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {120, 30}},
                                         GoreLabel(BloodAndGore::Current()));
-        Ref<Text> shows(gore->GetComponentInChildren<Text>());
+        Ref<Text> shows(gore->GetComponentInChildren<Text>(true));  // built while the panel is hidden
         gore->onClick.AddListener([shows] {
             auto next = BloodAndGore::Level((int(BloodAndGore::Current()) + 1) % 3);
             BloodAndGore::Set(next);

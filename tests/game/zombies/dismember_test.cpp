@@ -318,6 +318,7 @@ struct Outcome {
     bool fullSkinSeen = false;
     int stored = -1;
     bool overlayShown = false;
+    std::vector<int> gutsDrawn;  // per gore event of a belly
 };
 
 Outcome Fight(BloodAndGore::Level level) {
@@ -348,6 +349,8 @@ Outcome Fight(BloodAndGore::Level level) {
     for (auto& [k, v] : HUDProcessing::fragStat())
         if (v) o.stats[k] = v;
     o.limbs = LimbEvents();
+    for (const GameEvent& e : GameEvents::OfType("gore"))
+        if (e.fields["what"] == "belly") o.gutsDrawn.push_back(e.fields["pieces"].get<int>());
     return o;
 }
 
@@ -363,6 +366,9 @@ TEST_P(GoreLevels, ShowLessButKeepTheSameRulesAndStatistics) {
     EXPECT_FALSE(full.stats.empty());
     EXPECT_EQ(here.piecesDrawn > 0, c.piecesDrawn);
     EXPECT_EQ(here.fullSkinSeen, !c.piecesDrawn) << "below full the whole body stays drawn";
+    ASSERT_EQ(full.gutsDrawn.size(), 1u);
+    EXPECT_GT(full.gutsDrawn[0], 0);
+    EXPECT_EQ(here.gutsDrawn, c.piecesDrawn ? full.gutsDrawn : std::vector<int>{0});
     if (!c.bloodShown) {
         EXPECT_EQ(here.particles, 0);
     } else if (c.level == BloodAndGore::Reduced) {
