@@ -180,6 +180,25 @@ const std::vector<Flag>& Flags() {
          "write the visible UI to FILE as JSON after the last frame",
          FileFlag(&Options::dumpUiFile, "--dump-ui")},
         {{"--verbose"}, "", "write debug lines to the log", Switch(&Options::verbose)},
+        {{"--offline"}, "", "run as without a network: adverts, consent, tuning and review fail", Switch(&Options::offline)},
+        {{"--ads"},
+         "ANSWER",
+         "a scripted advert network: fill, nofill, never or offline",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v != "fill" && v != "nofill" && v != "never" && v != "offline")
+                 return "--ads needs fill, nofill, never or offline";
+             o.ads = v;
+             return std::nullopt;
+         }},
+        {{"--consent"},
+         "ANSWER",
+         "scripted consent: accept, refuse or required (never answered)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v != "accept" && v != "refuse" && v != "required")
+                 return "--consent needs accept, refuse or required";
+             o.consent = v;
+             return std::nullopt;
+         }},
         {{"--touch"}, "", "show the touch controls (the left button is a finger)", Switch(&Options::touch)},
         {{"--games-signed-out"},
          "",
@@ -261,7 +280,12 @@ int Main(int argc, char** argv) {
     if (o.touch) ZPlayerInput::touchControlsAsked = true;
     if (platform::EnsureDir(paths.state)) Log::OpenFile(paths.state);
     Log::Started(VersionText(), RunSeed(o), paths.data);
-    OpenServices(paths.data, !o.signInFails);
+    ServiceChoice services;
+    services.configDir = paths.config;
+    services.offline = o.offline;
+    services.ads = o.ads;
+    services.consent = o.consent;
+    OpenServices(paths.data, !o.signInFails && !o.offline, services);
     struct Closer {
         ~Closer() { CloseServices(); }
     } closer;

@@ -27,6 +27,12 @@ struct Options {
     // The desktop games platform refuses every sign-in (to try the game signed out).
     bool signInFails = false;
     bool verbose = false;
+    // Every network-backed service fails as it does without a network.
+    bool offline = false;
+    // The scripted advert network ("fill", "nofill", "never", "offline") and consent
+    // ("accept", "refuse", "required") in place of the desktop's; empty: the desktop's.
+    std::string ads;
+    std::string consent;
     // Show the on-screen touch controls even without a touch screen.
     bool touch = false;
     // Scripted runs: replay this input recording, record the input to this file, write the

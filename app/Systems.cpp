@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/menu/SocialPanel.h"
+#include "content/services/AdPanels.h"
 #include "content/physics/LayerMatrix.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -19,10 +20,15 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 #include "game/level/EventWatcher.h"
+#include "game/data/PrefKeys.h"
+#include "game/services/AdsManagerAdmob.h"
+#include "game/services/ServicePump.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/Social.h"
+#include "platform/paths/Paths.h"
+#include "platform/services/StoreServices.h"
 
 namespace us::app {
 
@@ -59,7 +65,52 @@ std::optional<ParticleHit> PhysicsParticleHit(Vec3 from, Vec3 to, int layerMask,
 }
 }  // namespace
 
-void OpenServices(const std::string& dataDir, bool signInSucceeds) {
+namespace {
+
+void OpenAdServices(const std::string& dataDir, const ServiceChoice& c) {
+    using namespace platform;
+    std::filesystem::path dir(dataDir);
+    const bool offline = c.offline;
+    ServiceSet set;
+    if (c.ads.empty()) {
+        set.adverts = std::make_shared<LocalAdverts>(content::ShowAdvertScreen, offline);
+    } else {
+        auto ads = std::make_shared<ScriptedAdverts>();
+        ads->answer = offline || c.ads == "offline" ? ScriptedAdverts::Answer::Offline
+                      : c.ads == "nofill"           ? ScriptedAdverts::Answer::NoFill
+                      : c.ads == "never"            ? ScriptedAdverts::Answer::Never
+                                                    : ScriptedAdverts::Answer::Fill;
+        set.adverts = ads;
+    }
+    if (c.consent == "accept" || c.consent == "refuse") {
+        auto consent = std::make_shared<ScriptedConsent>();
+        consent->mode = offline                ? ScriptedConsent::Mode::InfoError
+                        : c.consent == "accept" ? ScriptedConsent::Mode::Accept
+                                                : ScriptedConsent::Mode::Refuse;
+        set.consent = consent;
+    } else if (c.consent == "required") {
+        auto consent = std::make_shared<ScriptedConsent>();
+        consent->mode = offline ? ScriptedConsent::Mode::InfoError : ScriptedConsent::Mode::Required;
+        set.consent = consent;
+    } else {
+        set.consent = std::make_shared<LocalConsent>((dir / "consent.json").string(), content::ShowConsentScreen, offline);
+    }
+    std::string configDir = c.configDir.empty() ? dataDir : c.configDir;
+    std::string remote = (std::filesystem::path(configDir) / FileRemoteConfig::kFileName).string();
+    // A first run gets a file that spares the player an app-open advert at every visit to the
+    // menu; a file the user removed later leaves the defaults.
+    if (!PreferencesStore::HasKey(prefs::kVersion.name) && EnsureDir(configDir))
+        FileRemoteConfig::WriteIfMissing(remote, {{"OpenAppSkip", 1}});
+    set.remote = std::make_shared<FileRemoteConfig>(remote, offline);
+    set.updates = std::make_shared<LocalUpdates>(offline);
+    set.review = std::make_shared<LocalReview>(content::ShowReviewScreen, offline);
+    Services::Configure(std::move(set));
+    AdsManagerAdmob::ageGate = content::ShowAgeGate;
+}
+
+}  // namespace
+
+void OpenServices(const std::string& dataDir, bool signInSucceeds, const ServiceChoice& services) {
     DataDir() = dataDir;
     PreferencesStore::Open(dataDir);
     std::filesystem::path dir(dataDir);
@@ -69,6 +120,7 @@ void OpenServices(const std::string& dataDir, bool signInSucceeds) {
         std::make_shared<platform::LocalGamesPlatform>((dir / "games.json").string(), signInSucceeds);
     games->SetScreen(content::ShowSocialPanel);
     platform::Social::Configure(games);
+    OpenAdServices(dataDir, services);
 }
 
 void CloseServices() {
@@ -76,6 +128,8 @@ void CloseServices() {
     PreferencesStore::Save();
     platform::Analytics::SetBackend(nullptr);
     platform::Social::Reset();
+    platform::Services::Reset();
+    AdsManagerAdmob::ageGate = nullptr;
 }
 
 void InstallSimulationSystems(Engine& engine) {
@@ -104,6 +158,7 @@ void InstallHeadlessSystems(Engine& engine) {
 
 void InstallGameSystems(Engine& engine) {
     EventWatcher::Install(engine);
+    ServicePump::Install(engine);
 }
 
 }  // namespace us::app

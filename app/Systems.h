@@ -9,8 +9,18 @@ class Engine;
 
 namespace us::app {
 
-// Opens the preferences store, the analytics log and the local games platform in `dataDir`.
-void OpenServices(const std::string& dataDir, bool signInSucceeds = true);
+// Which advert services a run uses: the desktop's (in `configDir` for the remote tuning
+// file), offline, or scripted ones.
+struct ServiceChoice {
+    std::string configDir;
+    bool offline = false;
+    std::string ads;      // "", "fill", "nofill", "never", "offline"
+    std::string consent;  // "", "accept", "refuse", "required"
+};
+
+// Opens the preferences store, the analytics log, the local games platform and the advert
+// services in `dataDir`.
+void OpenServices(const std::string& dataDir, bool signInSucceeds = true, const ServiceChoice& services = {});
 // Saves the store and lets the background writers finish.
 void CloseServices();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/levels/Maps.h"
+#include "content/services/AdPanels.h"
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -29,7 +30,7 @@ void BuildMenu() {
     cam->AddComponent<Camera>();
 
     // Both live from the first menu on; a later menu's copies step aside.
-    GameObject::Create("AdsManager")->AddComponent<AdsManagerAdmob>();
+    CreateAdsManager();
     GameObject::Create("PlayGames")->AddComponent<PlayGamesController>();
 
     Canvas* canvas = ui::CreateCanvas("MenuCanvas");
@@ -109,6 +110,15 @@ void BuildMenu() {
     });
     Button* quit = ui::CreateButton("Quit", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {200, 44}}, "Quit");
     quit->onClick.AddListener([] { Application::Quit(); });
+    // The advert services' buttons: the video offer and the privacy options.
+    Ref<GameObject> offer(BuildRewardedPanel(root));
+    Button* coins = ui::CreateButton("FreeCoins", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -198}, {200, 44}}, "Free coins");
+    coins->onClick.AddListener([offer] {
+        if (offer) offer->SetActive(true);
+    });
+    Button* privacy = ui::CreateButton("PrivacyOptions", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -252}, {200, 44}},
+                                       "Privacy options");
+    if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->SetupConsentPrivacyButton(privacy);
     canvas->gameObject()->AddComponent<SaveProblemNotice>();
 }
 

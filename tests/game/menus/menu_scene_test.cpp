@@ -15,6 +15,7 @@
 #include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
 #include "game/menus/LevelStart.h"
+#include "game/services/AdsManagerAdmob.h"
 #include "tests/game/GameFixture.h"
 
 namespace us {
@@ -37,9 +38,11 @@ Color Over(const Color& top, const Color& under) {
 
 struct MenuScene : test::GameFixture, ::testing::Test {
     MenuScene() { content::RegisterAll(); }
+    // The menu as the player gets it: its launch flow over and the loading panel gone.
     void Open() {
         SceneManager::LoadScene(0);
         engine.RunFrames(2);
+        engine.RunUntil([] { return AdsManagerAdmob::Instance && AdsManagerAdmob::Instance->LaunchDone(); }, 120);
     }
     static LevelStart* MapPanel(const std::string& map) {
         for (LevelStart* s : FindObjectsOfType<LevelStart>())

@@ -1,0 +1,16 @@
+#include "game/services/ServicePump.h"
+
+#include "engine/core/Time.h"
+#include "platform/services/ServiceQueue.h"
+
+namespace us {
+
+ServicePump& ServicePump::Install(Engine& engine) {
+    return *engine.AddSystem<ServicePump>(SystemSlot::kOther);
+}
+
+void ServicePump::BeginFrame() {
+    platform::ServiceQueue::Pump(Time::realtimeSinceStartup());
+}
+
+}  // namespace us
