@@ -118,7 +118,9 @@ void BuildMenu() {
     });
     Button* privacy = ui::CreateButton("PrivacyOptions", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -252}, {200, 44}},
                                        "Privacy options");
-    if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->SetupConsentPrivacyButton(privacy);
+    privacy->onClick.AddListener([] {
+        if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->ShowPrivacyOptions();
+    });
     canvas->gameObject()->AddComponent<SaveProblemNotice>();
 }
 

@@ -79,6 +79,7 @@ void AdsManagerAdmob::Awake() {
     OnOpenAppDone = [this] { OpenAppShownInSession = true; };
     if (Instance && Instance.get() != this) {
         // The menu makes one at every start; the first survives, later ones step aside.
+        HideLoadingPanel();
         Destroy(gameObject());
         return;
     }
@@ -634,22 +635,30 @@ void AdsManagerAdmob::HideAdaptiveBanner() {
     bannerAd_.reset();
 }
 
+void AdsManagerAdmob::ShowPrivacyOptions(std::function<void()> done) {
+    Log::Info("Showing privacy options form.");
+    auto consent = services_.consent;
+    Ref<AdsManagerAdmob> self = this;
+    consent->ShowPrivacyOptionsForm([self, consent, done](const std::string* error) {
+        if (error) Log::Error(std::string("Error showing privacy options form with error: ") + *error);
+        GameEvents::Emit("consent", {{"status", consent->Status()}});
+        if (self) self->services_.adverts->SetNonPersonalised(!consent->Personalised());
+        if (done) done();
+    });
+}
+
 void AdsManagerAdmob::SetupConsentPrivacyButton(Button* button) {
     if (!button) return;
-    auto consent = services_.consent;
-    const bool offered = consent->PrivacyOptionsRequired();
+    const bool offered = services_.consent->PrivacyOptionsRequired();
     button->SetInteractable(offered);
     button->gameObject()->SetActive(offered);
     button->onClick.RemoveAllListeners();
     Ref<Button> b = button;
     Ref<AdsManagerAdmob> self = this;
-    button->onClick.AddListener([b, self, consent] {
-        Log::Info("Showing privacy options form.");
-        consent->ShowPrivacyOptionsForm([b, self, consent](const std::string* error) {
-            if (error) Log::Error(std::string("Error showing privacy options form with error: ") + *error);
-            GameEvents::Emit("consent", {{"status", consent->Status()}});
-            if (self) self->services_.adverts->SetNonPersonalised(!consent->Personalised());
-            // Wired again rather than left dead: the player may change the answer again later.
+    button->onClick.AddListener([b, self] {
+        if (!self) return;
+        // Wired again afterwards rather than left dead: the player may change the answer again.
+        self->ShowPrivacyOptions([b, self] {
             if (self && b) self->SetupConsentPrivacyButton(b.get());
         });
     });

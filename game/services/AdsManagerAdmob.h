@@ -69,6 +69,8 @@ public:
     void HideAdaptiveBanner();
     // The button opens the privacy options, and is shown only where they are offered.
     void SetupConsentPrivacyButton(Button* _privacyButton);
+    // Shows the privacy options form; `done` runs once it is dismissed.
+    void ShowPrivacyOptions(std::function<void()> done = nullptr);
 
     void ShowLoadingPanel();
     void HideLoadingPanel();

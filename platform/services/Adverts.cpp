@@ -131,7 +131,10 @@ private:
 };
 
 ScriptedAdverts::Answer ScriptedAdverts::Next() {
-    return loads_ < script.size() ? script[loads_++] : (++loads_, answer);
+    if (script.empty()) return answer;
+    Answer a = script.front();
+    script.erase(script.begin());
+    return a;
 }
 
 void ScriptedAdverts::Initialize(std::function<void()> done) {

@@ -102,7 +102,7 @@ public:
     double rewardAmount = 10;
     // A shown advert stays open until CloseShowing.
     bool holdOpen = false;
-    // Answers for successive loads, before `answer` takes over.
+    // Answers for the next loads, first to last, before `answer` takes over again.
     std::vector<Answer> script;
 
     void Initialize(std::function<void()> done) override;
@@ -120,7 +120,6 @@ private:
     friend class ScriptedAdvert;
     Answer Next();
     std::weak_ptr<Advert> showing_;
-    size_t loads_ = 0;
 };
 
 }  // namespace us::platform
