@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/menu/SocialPanel.h"
-#include "content/services/AdPanels.h"
 #include "content/physics/LayerMatrix.h"
+#include "content/services/AdPanels.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
@@ -19,15 +19,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
-#include "game/level/EventWatcher.h"
 #include "game/data/PrefKeys.h"
+#include "game/level/EventWatcher.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/ServicePump.h"
+#include "platform/paths/Paths.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/Social.h"
-#include "platform/paths/Paths.h"
 #include "platform/services/StoreServices.h"
 
 namespace us::app {
@@ -84,7 +84,7 @@ void OpenAdServices(const std::string& dataDir, const ServiceChoice& c) {
     }
     if (c.consent == "accept" || c.consent == "refuse") {
         auto consent = std::make_shared<ScriptedConsent>();
-        consent->mode = offline                ? ScriptedConsent::Mode::InfoError
+        consent->mode = offline                 ? ScriptedConsent::Mode::InfoError
                         : c.consent == "accept" ? ScriptedConsent::Mode::Accept
                                                 : ScriptedConsent::Mode::Refuse;
         set.consent = consent;
@@ -93,7 +93,8 @@ void OpenAdServices(const std::string& dataDir, const ServiceChoice& c) {
         consent->mode = offline ? ScriptedConsent::Mode::InfoError : ScriptedConsent::Mode::Required;
         set.consent = consent;
     } else {
-        set.consent = std::make_shared<LocalConsent>((dir / "consent.json").string(), content::ShowConsentScreen, offline);
+        set.consent = std::make_shared<LocalConsent>((dir / "consent.json").string(),
+                                                     content::ShowConsentScreen, offline);
     }
     std::string configDir = c.configDir.empty() ? dataDir : c.configDir;
     std::string remote = (std::filesystem::path(configDir) / FileRemoteConfig::kFileName).string();

@@ -112,12 +112,13 @@ void BuildMenu() {
     quit->onClick.AddListener([] { Application::Quit(); });
     // The advert services' buttons: the video offer and the privacy options.
     Ref<GameObject> offer(BuildRewardedPanel(root));
-    Button* coins = ui::CreateButton("FreeCoins", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -198}, {200, 44}}, "Free coins");
+    Button* coins =
+        ui::CreateButton("FreeCoins", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -198}, {200, 44}}, "Free coins");
     coins->onClick.AddListener([offer] {
         if (offer) offer->SetActive(true);
     });
-    Button* privacy = ui::CreateButton("PrivacyOptions", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -252}, {200, 44}},
-                                       "Privacy options");
+    Button* privacy = ui::CreateButton("PrivacyOptions", root,
+                                       {{1, 1}, {1, 1}, {1, 1}, {-30, -252}, {200, 44}}, "Privacy options");
     privacy->onClick.AddListener([] {
         if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->ShowPrivacyOptions();
     });

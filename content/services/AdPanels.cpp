@@ -86,15 +86,15 @@ void ShowAdvertScreen(platform::AdKind kind, bool nonPersonalised, platform::AdS
     ui::CreateText("Product", root, Centre(0, 90, 1000, 80), "IRONCLAD BUNKERS", 60, {0.9f, 0.95f, 0.9f, 1});
     ui::CreateText("Line", root, Centre(0, 10, 1000, 40),
                    "Steel doors. Canned food for ten years. Zero zombies.", 24, {0.75f, 0.85f, 0.78f, 1});
-    std::string offer = kind == platform::AdKind::Rewarded ? "Watch to the end to earn your reward"
+    std::string offer = kind == platform::AdKind::Rewarded  ? "Watch to the end to earn your reward"
                         : kind == platform::AdKind::AppOpen ? "Welcome back, survivor"
                                                             : "Your game goes on after this message";
     ui::CreateText("Offer", root, Centre(0, -70, 1000, 36), offer, 22, kGold);
     if (nonPersonalised)
         ui::CreateText("Personal", root, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {800, 24}},
                        "This advert was not chosen from data about you", 14, {0.6f, 0.7f, 0.65f, 1});
-    Text* countdown = ui::CreateText("Countdown", root, {{1, 1}, {1, 1}, {1, 1}, {-24, -20}, {260, 36}}, "", 22,
-                                     {1, 1, 1, 1}, TextAnchor::MiddleRight);
+    Text* countdown = ui::CreateText("Countdown", root, {{1, 1}, {1, 1}, {1, 1}, {-24, -20}, {260, 36}}, "",
+                                     22, {1, 1, 1, 1}, TextAnchor::MiddleRight);
     Button* close = ui::CreateButton("Close", root, {{1, 1}, {1, 1}, {1, 1}, {-24, -64}, {160, 44}}, "Close");
     auto* ad = canvas->gameObject()->AddComponent<LocalAdvertPanel>();
     ad->countdownText = countdown;
@@ -126,7 +126,8 @@ void ShowConsentScreen(std::function<void(bool)> answered) {
     Button* yes = ui::CreateButton("Personalised", p, Centre(-200, -140, 360, 56), "Personalised adverts",
                                    {0.35f, 0.7f, 0.4f, 1});
     yes->onClick.AddListener([answer] { answer(true); });
-    Button* no = ui::CreateButton("NonPersonalised", p, Centre(200, -140, 360, 56), "Non-personalised adverts");
+    Button* no =
+        ui::CreateButton("NonPersonalised", p, Centre(200, -140, 360, 56), "Non-personalised adverts");
     no->onClick.AddListener([answer] { answer(false); });
 }
 
@@ -184,7 +185,8 @@ void ShowAgeGate(std::function<void()> done) {
         });
         gate->AgeButtons.emplace_back(b);
     }
-    Button* doneButton = ui::CreateButton("Done", p, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 60}}, "Done");
+    Button* doneButton =
+        ui::CreateButton("Done", p, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 60}}, "Done");
     doneButton->onClick.AddListener([target] {
         if (target) target->OnDone();
     });
@@ -204,8 +206,8 @@ GameObject* BuildRewardedPanel(Transform* parent) {
     Transform* p = panel->transform();
     Text* message = ui::CreateText("Message", p, Centre(0, 30, 640, 80), RewardedPanel::kOffer, 22);
     Text* busy = ui::CreateText("Busy", p, Centre(0, -30, 300, 30), "...", 28, kGold);
-    Button* video = ui::CreateButton("BtnVideo", p, Centre(-140, -100, 240, 54), "Watch video",
-                                     {0.35f, 0.7f, 0.4f, 1});
+    Button* video =
+        ui::CreateButton("BtnVideo", p, Centre(-140, -100, 240, 54), "Watch video", {0.35f, 0.7f, 0.4f, 1});
     Button* close = ui::CreateButton("BtnClose", p, Centre(140, -100, 240, 54), "Cancel");
     auto* offer = holder->gameObject()->AddComponent<RewardedPanel>();
     offer->BtnVideo = video;

@@ -166,7 +166,8 @@ Routine AdsManagerAdmob::UpdateRoutine() {
         info->available = available && !error;
         info->done = true;
     });
-    while (!info->done) co_await NextFrame();
+    while (!info->done)
+        co_await NextFrame();
     if (!info->error.empty()) throw std::runtime_error(info->error);
     if (!info->available) co_return;
     auto update = std::make_shared<Answer>();
@@ -174,7 +175,8 @@ Routine AdsManagerAdmob::UpdateRoutine() {
         if (error) update->error = *error;
         update->done = true;
     });
-    while (!update->done) co_await NextFrame();
+    while (!update->done)
+        co_await NextFrame();
     HideLoadingPanel();
     OpenAppShownInSession = true;
     if (!update->error.empty()) throw std::runtime_error(update->error);
@@ -276,37 +278,38 @@ void AdsManagerAdmob::LoadOpenAppAd() {
     const uint64_t request = appOpenRequest_ = ++requests_;
     Requested(AdKind::AppOpen);
     Ref<AdsManagerAdmob> self = this;
-    services_.adverts->Load(AdKind::AppOpen, AppOpenUnitId, [self, request](AdvertPtr ad, const std::string& error) {
-        if (!self || request != self->appOpenRequest_ || self->launchDone_) {
-            if (ad) ad->Destroy();
-            return;
-        }
-        if (!ad) {
-            Failed(AdKind::AppOpen, error);
-            return self->FinishLaunch();
-        }
-        self->appOpenAd_ = ad;
-        ad->OnOpened = [self] {
-            if (!self) return;
-            if (self->LoaderText) self->LoaderText->gameObject()->SetActive(false);
-            self->isOpenAppShowingAd = true;
-            Shown(AdKind::AppOpen);
-        };
-        auto over = [self](const std::string& failure) {
-            if (!self) return;
-            if (self->appOpenAd_) self->appOpenAd_->Destroy();
-            self->appOpenAd_.reset();
-            self->isOpenAppShowingAd = false;
-            if (failure.empty())
-                Closed(AdKind::AppOpen);
-            else
-                Failed(AdKind::AppOpen, failure);
-            self->FinishLaunch();
-        };
-        ad->OnClosed = [over] { over(""); };
-        ad->OnFailedToShow = [over](const std::string& e) { over(e.empty() ? "show failed" : e); };
-        self->StartRoutine(self->ShowAfterFrame(ad, request));
-    });
+    services_.adverts->Load(
+        AdKind::AppOpen, AppOpenUnitId, [self, request](AdvertPtr ad, const std::string& error) {
+            if (!self || request != self->appOpenRequest_ || self->launchDone_) {
+                if (ad) ad->Destroy();
+                return;
+            }
+            if (!ad) {
+                Failed(AdKind::AppOpen, error);
+                return self->FinishLaunch();
+            }
+            self->appOpenAd_ = ad;
+            ad->OnOpened = [self] {
+                if (!self) return;
+                if (self->LoaderText) self->LoaderText->gameObject()->SetActive(false);
+                self->isOpenAppShowingAd = true;
+                Shown(AdKind::AppOpen);
+            };
+            auto over = [self](const std::string& failure) {
+                if (!self) return;
+                if (self->appOpenAd_) self->appOpenAd_->Destroy();
+                self->appOpenAd_.reset();
+                self->isOpenAppShowingAd = false;
+                if (failure.empty())
+                    Closed(AdKind::AppOpen);
+                else
+                    Failed(AdKind::AppOpen, failure);
+                self->FinishLaunch();
+            };
+            ad->OnClosed = [over] { over(""); };
+            ad->OnFailedToShow = [over](const std::string& e) { over(e.empty() ? "show failed" : e); };
+            self->StartRoutine(self->ShowAfterFrame(ad, request));
+        });
     StartRoutine(OpenAppWatchdog(request));
 }
 
@@ -437,31 +440,33 @@ void AdsManagerAdmob::LoadInterstitial() {
     ShowLoadingPanel();
     const uint64_t request = interstitialRequest_;
     Ref<AdsManagerAdmob> self = this;
-    services_.adverts->Load(
-        AdKind::Interstitial, InterstitialUnitId, [self, request](AdvertPtr ad, const std::string& error) {
-            if (!self || request != self->interstitialRequest_ || self->interstitialState_ != Pending::Waiting) {
-                if (ad) ad->Destroy();
-                return;
-            }
-            if (!ad || !ad->CanShow()) {
-                self->interstitialAd_ = ad;
-                return self->InterstitialFailed(ad ? "cannot show" : error);
-            }
-            self->interstitialAd_ = ad;
-            ad->OnOpened = [] { Shown(AdKind::Interstitial); };
-            ad->OnClosed = [self, request] {
-                if (!self || request != self->interstitialRequest_) return;
-                Closed(AdKind::Interstitial);
-                self->StartRoutine(self->HidePanelAfter(self->DelayAfterInterstitial));
-                if (self->interstitialAd_) self->interstitialAd_->Destroy();
-                self->interstitialAd_.reset();
-                self->CloseInterstitial();
-            };
-            ad->OnFailedToShow = [self, request](const std::string& e) {
-                if (self && request == self->interstitialRequest_) self->InterstitialFailed(e);
-            };
-            self->StartRoutine(self->ShowAfterFrame(ad, request));
-        });
+    services_.adverts->Load(AdKind::Interstitial, InterstitialUnitId,
+                            [self, request](AdvertPtr ad, const std::string& error) {
+                                if (!self || request != self->interstitialRequest_ ||
+                                    self->interstitialState_ != Pending::Waiting) {
+                                    if (ad) ad->Destroy();
+                                    return;
+                                }
+                                if (!ad || !ad->CanShow()) {
+                                    self->interstitialAd_ = ad;
+                                    return self->InterstitialFailed(ad ? "cannot show" : error);
+                                }
+                                self->interstitialAd_ = ad;
+                                ad->OnOpened = [] { Shown(AdKind::Interstitial); };
+                                ad->OnClosed = [self, request] {
+                                    if (!self || request != self->interstitialRequest_) return;
+                                    Closed(AdKind::Interstitial);
+                                    self->StartRoutine(self->HidePanelAfter(self->DelayAfterInterstitial));
+                                    if (self->interstitialAd_) self->interstitialAd_->Destroy();
+                                    self->interstitialAd_.reset();
+                                    self->CloseInterstitial();
+                                };
+                                ad->OnFailedToShow = [self, request](const std::string& e) {
+                                    if (self && request == self->interstitialRequest_)
+                                        self->InterstitialFailed(e);
+                                };
+                                self->StartRoutine(self->ShowAfterFrame(ad, request));
+                            });
     StartRoutine(InterstitialWatchdog(request));
 }
 
@@ -503,11 +508,13 @@ Routine AdsManagerAdmob::ReviewRoutine() {
         if (e) flow->error = *e;
         flow->requested = true;
     });
-    while (!flow->requested) co_await NextFrame();
+    while (!flow->requested)
+        co_await NextFrame();
     if (!flow->error.empty()) co_return;
     HideLoadingPanel();  // the prompt is a panel of its own
     review->LaunchReviewFlow([flow] { flow->over = true; });
-    while (!flow->over) co_await NextFrame();
+    while (!flow->over)
+        co_await NextFrame();
 }
 
 // ---- rewarded ----
@@ -536,38 +543,39 @@ void AdsManagerAdmob::ShowRewarded(std::function<void()> OnFailed, std::function
     rewardedAd_.reset();
     ShowLoadingPanel();
     Ref<AdsManagerAdmob> self = this;
-    services_.adverts->Load(AdKind::Rewarded, RewardedUnitId, [self, request](AdvertPtr ad, const std::string& error) {
-        if (!self || request != self->rewardedRequest_ || self->rewardedState_ != Pending::Waiting) {
-            if (ad) ad->Destroy();
-            return;
-        }
-        if (!ad) return self->RewardedOutcome(false, error);
-        self->rewardedAd_ = ad;
-        ad->OnOpened = [self] {
-            if (self && self->LoaderText) self->LoaderText->gameObject()->SetActive(false);
-            Shown(AdKind::Rewarded);
-        };
-        ad->OnReward = [self, request](double amount) {
-            if (!self || request != self->rewardedRequest_) return;
-            self->rewardEarned_ = true;
-            self->RewardedOutcome(amount > 0, amount > 0 ? "" : "no reward");
-        };
-        ad->OnClosed = [self, request] {
-            if (!self || request != self->rewardedRequest_) return;
-            Closed(AdKind::Rewarded);
-            if (self->rewardedAd_) self->rewardedAd_->Destroy();
-            self->rewardedAd_.reset();
-            // Closed before the reward: the caller hears of it, and the panel goes.
-            if (!self->rewardEarned_) self->RewardedOutcome(false, "closed early");
-        };
-        ad->OnFailedToShow = [self, request](const std::string& e) {
-            if (!self || request != self->rewardedRequest_) return;
-            if (self->rewardedAd_) self->rewardedAd_->Destroy();
-            self->rewardedAd_.reset();
-            self->RewardedOutcome(false, e.empty() ? "show failed" : e);
-        };
-        self->StartRoutine(self->ShowAfterFrame(ad, request));
-    });
+    services_.adverts->Load(
+        AdKind::Rewarded, RewardedUnitId, [self, request](AdvertPtr ad, const std::string& error) {
+            if (!self || request != self->rewardedRequest_ || self->rewardedState_ != Pending::Waiting) {
+                if (ad) ad->Destroy();
+                return;
+            }
+            if (!ad) return self->RewardedOutcome(false, error);
+            self->rewardedAd_ = ad;
+            ad->OnOpened = [self] {
+                if (self && self->LoaderText) self->LoaderText->gameObject()->SetActive(false);
+                Shown(AdKind::Rewarded);
+            };
+            ad->OnReward = [self, request](double amount) {
+                if (!self || request != self->rewardedRequest_) return;
+                self->rewardEarned_ = true;
+                self->RewardedOutcome(amount > 0, amount > 0 ? "" : "no reward");
+            };
+            ad->OnClosed = [self, request] {
+                if (!self || request != self->rewardedRequest_) return;
+                Closed(AdKind::Rewarded);
+                if (self->rewardedAd_) self->rewardedAd_->Destroy();
+                self->rewardedAd_.reset();
+                // Closed before the reward: the caller hears of it, and the panel goes.
+                if (!self->rewardEarned_) self->RewardedOutcome(false, "closed early");
+            };
+            ad->OnFailedToShow = [self, request](const std::string& e) {
+                if (!self || request != self->rewardedRequest_) return;
+                if (self->rewardedAd_) self->rewardedAd_->Destroy();
+                self->rewardedAd_.reset();
+                self->RewardedOutcome(false, e.empty() ? "show failed" : e);
+            };
+            self->StartRoutine(self->ShowAfterFrame(ad, request));
+        });
     StartRoutine(RewardedWatchdog(request));
 }
 
@@ -600,8 +608,9 @@ void AdsManagerAdmob::ShowAdaptiveBanner(RectTransform* container, std::function
     auto answer = [&](bool ok) {
         if (done) done(ok);
     };
-    if (bannerShown >= BannerPerSession || !IsInitialized || RemoveAds || !services_.adverts->NetworkReachable() ||
-        !container || Application::platform != RuntimePlatform::Android)
+    if (bannerShown >= BannerPerSession || !IsInitialized || RemoveAds ||
+        !services_.adverts->NetworkReachable() || !container ||
+        Application::platform != RuntimePlatform::Android)
         return answer(false);
     UIRect box = container->WorldBox();
     float density = Screen::dpi / 160.0f;

@@ -132,8 +132,8 @@ void AgePopup::OnDone() {
     prefs::kUserAge.Set(mAge);
     PreferencesStore::Save();
     gameObject()->SetActive(false);
-    GameEvents::Emit("age_gate",
-                     {{"result", mAge > 0 && mAge < kAgeOfConsent ? "under_age" : "accepted"}, {"age", mAge}});
+    GameEvents::Emit(
+        "age_gate", {{"result", mAge > 0 && mAge < kAgeOfConsent ? "under_age" : "accepted"}, {"age", mAge}});
     if (auto done = std::exchange(onDone, nullptr)) done();
 }
 

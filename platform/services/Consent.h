@@ -60,21 +60,21 @@ private:
     std::string file_;
     ConsentScreen screen_;
     bool offline_;
-    bool known_ = false;   // the information was refreshed
+    bool known_ = false;  // the information was refreshed
     bool underAge_ = false;
-    std::string answer_;   // "", "accepted", "refused"
+    std::string answer_;  // "", "accepted", "refused"
 };
 
 // A scripted service for tests and headless runs.
 class ScriptedConsent final : public ConsentService {
 public:
     enum class Mode {
-        Accept,      // a form is required; it is answered for personalised adverts
-        Refuse,      // a form is required; it is answered for adverts without a profile
-        Required,    // a form is required; it is dismissed unanswered
-        Obtained,    // answered before (personalised); no form
-        InfoError,   // refreshing the information fails
-        FormError,   // the form fails to load
+        Accept,     // a form is required; it is answered for personalised adverts
+        Refuse,     // a form is required; it is answered for adverts without a profile
+        Required,   // a form is required; it is dismissed unanswered
+        Obtained,   // answered before (personalised); no form
+        InfoError,  // refreshing the information fails
+        FormError,  // the form fails to load
     };
     Mode mode = Mode::Accept;
     // The form waits for Answer() instead of answering on the next frame.

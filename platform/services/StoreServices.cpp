@@ -65,7 +65,8 @@ void ScriptedReview::LaunchReviewFlow(std::function<void()> done) {
 }
 
 ServiceSet Services::Offline() {
-    return {std::make_shared<LocalAdverts>(nullptr, true), std::make_shared<LocalConsent>("", nullptr, true, true),
+    return {std::make_shared<LocalAdverts>(nullptr, true),
+            std::make_shared<LocalConsent>("", nullptr, true, true),
             std::make_shared<FileRemoteConfig>("", true), std::make_shared<LocalUpdates>(true),
             std::make_shared<LocalReview>(nullptr, true)};
 }

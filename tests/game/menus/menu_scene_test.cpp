@@ -42,7 +42,8 @@ struct MenuScene : test::GameFixture, ::testing::Test {
     void Open() {
         SceneManager::LoadScene(0);
         engine.RunFrames(2);
-        engine.RunUntil([] { return AdsManagerAdmob::Instance && AdsManagerAdmob::Instance->LaunchDone(); }, 120);
+        engine.RunUntil([] { return AdsManagerAdmob::Instance && AdsManagerAdmob::Instance->LaunchDone(); },
+                        120);
     }
     static LevelStart* MapPanel(const std::string& map) {
         for (LevelStart* s : FindObjectsOfType<LevelStart>())

@@ -169,12 +169,14 @@ struct Desktop : GameFixture {
     TempStoreFolder folder;
     std::shared_ptr<LocalConsent> consent;
     void Configure(bool askConsent = false) {
-        consent = std::make_shared<LocalConsent>((std::filesystem::path(folder.path()) / "consent.json").string(),
-                                                 content::ShowConsentScreen, false, askConsent);
+        consent =
+            std::make_shared<LocalConsent>((std::filesystem::path(folder.path()) / "consent.json").string(),
+                                           content::ShowConsentScreen, false, askConsent);
         auto remote = std::make_shared<ScriptedRemoteConfig>();
         remote->values = {{"OpenAppSkip", RemoteNumber(1)}};
-        Services::Configure({std::make_shared<LocalAdverts>(content::ShowAdvertScreen, false), consent, remote,
-                             nullptr, std::make_shared<LocalReview>(content::ShowReviewScreen, false)});
+        Services::Configure({std::make_shared<LocalAdverts>(content::ShowAdvertScreen, false), consent,
+                             remote, nullptr,
+                             std::make_shared<LocalReview>(content::ShowReviewScreen, false)});
     }
     AdsManagerAdmob* Manager() {
         AdsManagerAdmob* m = content::CreateAdsManager()->GetComponent<AdsManagerAdmob>();

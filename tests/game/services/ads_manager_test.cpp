@@ -44,7 +44,9 @@ struct World : GameFixture {
         engine.RunUntil([m] { return m->LaunchDone(); }, 60 * 30);
         return m;
     }
-    bool PanelOn(AdsManagerAdmob* m) const { return m->LoadingPanel && m->LoadingPanel->gameObject()->activeSelf(); }
+    bool PanelOn(AdsManagerAdmob* m) const {
+        return m->LoadingPanel && m->LoadingPanel->gameObject()->activeSelf();
+    }
     void Seconds(double s) { engine.RunSeconds(s); }
     static std::vector<std::string> Failures() {
         std::vector<std::string> out;
@@ -68,8 +70,8 @@ void PrintTo(const LaunchCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const std::vector<std::string> kServed = {"remote_config", "update_check", "consent", "initialise", "app_open",
-                                          "done"};
+const std::vector<std::string> kServed = {"remote_config", "update_check", "consent",
+                                          "initialise",    "app_open",     "done"};
 const std::vector<std::string> kNoAdverts = {"remote_config", "update_check", "consent", "done"};
 const std::vector<std::string> kNoNetworkAtAll = {"remote_config", "update_check", "consent", "initialise",
                                                   "done"};
@@ -96,7 +98,8 @@ TEST_P(LaunchFlow, RunsItsStepsInOrderAndAlwaysReachesTheMenu) {
     EXPECT_EQ(w.Failures(), c.failure.empty() ? std::vector<std::string>{}
                                               : std::vector<std::string>{"app_open " + c.failure});
     // Adverts come only after an answer that allows them.
-    bool allowed = c.consent != Mode::Required && c.consent != Mode::InfoError && c.consent != Mode::FormError;
+    bool allowed =
+        c.consent != Mode::Required && c.consent != Mode::InfoError && c.consent != Mode::FormError;
     EXPECT_EQ(w.ads->Count("init"), allowed ? 1 : 0);
 }
 
@@ -147,9 +150,8 @@ TEST(LaunchFlowOrder, TheAgeGateComesBeforeConsentOnceAndAnUnderAgeUserGetsNoPro
             done();
         };
         AdsManagerAdmob* m = w.Launch();
-        EXPECT_EQ(m->launchSteps,
-                  (std::vector<std::string>{"remote_config", "update_check", "age_gate", "consent", "initialise",
-                                            "app_open", "done"}));
+        EXPECT_EQ(m->launchSteps, (std::vector<std::string>{"remote_config", "update_check", "age_gate",
+                                                            "consent", "initialise", "app_open", "done"}));
         EXPECT_EQ(w.consent->lastRequest.tagForUnderAgeOfConsent, age < 16);
         EXPECT_EQ(w.ads->NonPersonalised(), age < 16);
         Destroy(m->gameObject());
@@ -198,25 +200,26 @@ TEST(RemoteValues, NumbersAreTruncatedAndHeldInRangeAndTheRestRefused) {
 }
 
 TEST(RemoteValues, TheManagerTakesWhatIsUsableLogsTheRestAndKeepsValuesOnAFailedFetch) {
-    World w;
-    w.remote->values = {{"IntPerSession", RemoteNumber(3)},
-                        {"RewPerSession", RemoteText("lots")},
-                        {"OpenAppSkip", RemoteNumber(1)},
-                        {"BanPerSession", RemoteNumber(std::numeric_limits<double>::quiet_NaN())}};
-    AdsManagerAdmob* m = w.Launch();
-    EXPECT_EQ(m->InterstitialPerSession, 3);
-    EXPECT_EQ(m->RewardedPerSession, 100);
-    EXPECT_EQ(m->BannerPerSession, 100);
-    EXPECT_TRUE(m->OpenAppSkip);
-    EXPECT_EQ(w.ads->Count("load app_open"), 0);
-    EXPECT_TRUE(w.logs.Contains("Remote config RewPerSession: \"lots\" is not a usable number; keeps 100",
-                                LogLevel::Warning));
-    EXPECT_TRUE(w.logs.Contains("Remote config IntPerSession = 3"));
-    bool sawLimit = false;
-    for (auto& e : GameEvents::OfType("remote_config"))
-        sawLimit |= e.fields["key"] == "IntPerSession" && e.fields["value"] == 3;
-    EXPECT_TRUE(sawLimit);
-
+    {
+        World w;
+        w.remote->values = {{"IntPerSession", RemoteNumber(3)},
+                            {"RewPerSession", RemoteText("lots")},
+                            {"OpenAppSkip", RemoteNumber(1)},
+                            {"BanPerSession", RemoteNumber(std::numeric_limits<double>::quiet_NaN())}};
+        AdsManagerAdmob* m = w.Launch();
+        EXPECT_EQ(m->InterstitialPerSession, 3);
+        EXPECT_EQ(m->RewardedPerSession, 100);
+        EXPECT_EQ(m->BannerPerSession, 100);
+        EXPECT_TRUE(m->OpenAppSkip);
+        EXPECT_EQ(w.ads->Count("load app_open"), 0);
+        EXPECT_TRUE(w.logs.Contains("Remote config RewPerSession: \"lots\" is not a usable number; keeps 100",
+                                    LogLevel::Warning));
+        EXPECT_TRUE(w.logs.Contains("Remote config IntPerSession = 3"));
+        bool sawLimit = false;
+        for (auto& e : GameEvents::OfType("remote_config"))
+            sawLimit |= e.fields["key"] == "IntPerSession" && e.fields["value"] == 3;
+        EXPECT_TRUE(sawLimit);
+    }
     World failed;
     failed.remote->values = {{"IntPerSession", RemoteNumber(0)}};
     failed.remote->fetchSucceeds = false;
