@@ -110,17 +110,18 @@ void BuildMenu() {
     });
     Button* quit = ui::CreateButton("Quit", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {200, 44}}, "Quit");
     quit->onClick.AddListener([] { Application::Quit(); });
-    // The advert services' buttons: the video offer and the privacy options.
-    Ref<GameObject> offer(BuildRewardedPanel(root));
+    // The advert services' buttons: the video offer and the privacy options. The offer is made
+    // last, so it covers the menu's buttons.
     Button* coins =
         ui::CreateButton("FreeCoins", root, {{1, 1}, {1, 1}, {1, 1}, {-30, -198}, {200, 44}}, "Free coins");
-    coins->onClick.AddListener([offer] {
-        if (offer) offer->SetActive(true);
-    });
     Button* privacy = ui::CreateButton("PrivacyOptions", root,
                                        {{1, 1}, {1, 1}, {1, 1}, {-30, -252}, {200, 44}}, "Privacy options");
     privacy->onClick.AddListener([] {
         if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->ShowPrivacyOptions();
+    });
+    Ref<GameObject> offer(BuildRewardedPanel(root));
+    coins->onClick.AddListener([offer] {
+        if (offer) offer->SetActive(true);
     });
     canvas->gameObject()->AddComponent<SaveProblemNotice>();
 }
