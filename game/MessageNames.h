@@ -31,6 +31,11 @@ inline constexpr const char* kGrenadeExplosion = "GrenadeExplosion";
 // not held then also runs it for each pending pickup when next enabled.
 inline constexpr const char* kMsgAmmoPicked = "MSG_AmmoPicked";
 
+// Sender: the all-ammo perk (PerksProcessor) to the held gun and the held flamethrower;
+// optional. Receivers: the gun components (GunShootingBase types, the flamethrower), each
+// writing its clips in reserve to the HUD. Argument: none. Timing: when the perk fires.
+inline constexpr const char* kMsgRefreshHUD = "MSG_RefreshHUD";
+
 // Receiver: WeaponManager on the rig root, putting a catalogue entry into its slot.
 // Called directly, not by name (it takes two arguments, a weapon name and a catalogue
 // index, and a message carries one), by the pickup and by the bot's random weapon at

@@ -17,7 +17,7 @@ namespace us {
 
 void FirethrowerShooting::Messages(MessageTable& m) {
     m.On(msg::kMsgAmmoPicked, &FirethrowerShooting::MSG_AmmoPicked);
-    m.On("MSG_RefreshHUD", &FirethrowerShooting::MSG_RefreshHUD);
+    m.On(msg::kMsgRefreshHUD, &FirethrowerShooting::MSG_RefreshHUD);
 }
 
 bool FirethrowerShooting::BelongsToPlayer() const {

@@ -31,7 +31,7 @@ void GunShootingBase::ResetStatics() {
 
 void GunShootingBase::Messages(MessageTable& m) {
     m.On(msg::kMsgAmmoPicked, &GunShootingBase::MSG_AmmoPicked);
-    m.On("MSG_RefreshHUD", &GunShootingBase::MSG_RefreshHUD);
+    m.On(msg::kMsgRefreshHUD, &GunShootingBase::MSG_RefreshHUD);
 }
 
 bool GunShootingBase::BelongsToPlayer() const {

@@ -9,11 +9,9 @@
 namespace us {
 
 bool ImpactHandler::fireBullets = false;
-ImpactHandler::ZombieHit ImpactHandler::zombieHit;
 
 void ImpactHandler::ResetStatics() {
     fireBullets = false;
-    zombieHit = nullptr;
 }
 
 void ImpactHandler::Start() {
@@ -45,7 +43,6 @@ void ImpactHandler::BulletImpactCaller(Vec3 hitSource, Vec3 hitPoint, GameObject
         Report("flesh", "zombie", hitPoint);
         if (auto* zm = root->GetComponent<ZombieManager>())
             zm->BulletImpact(hitSource, hitPoint, hitTarget, weaponType, hitNormal);
-        if (zombieHit) zombieHit(hitSource, hitPoint, hitTarget, weaponType, hitNormal);
         return;
     }
     if (hitTarget->layer == playerLayer) {

@@ -1,7 +1,6 @@
 #pragma once
 // What one shot ray did: damage handed to the zombie or the rig it hit, or on scenery an
 // effect and a sound chosen by the surface's material.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +28,6 @@ public:
     int playerLayer = -1;
 
     static bool fireBullets;
-    // Also told of each hit on a zombie body part, after the zombie on the part's root has
-    // taken it by its own damage rules.
-    using ZombieHit = std::function<void(Vec3 hitSource, Vec3 hitPoint, GameObject* hitTarget, int weaponType,
-                                         Vec3 hitNormal)>;
-    static ZombieHit zombieHit;
     static void ResetStatics();
 
     void Start() override;

@@ -141,7 +141,7 @@ Routine WeaponManager::Switch(int from, int to, float t1, NoGun noGun) {
     weaponNumber = to;
     if (animatorObj) animatorObj->SetTrigger("SwitchWeapon");
     SetLeftHandTarget(nullptr);
-    GameEvents::Emit("weapon_switch", {{"from", from}, {"to", to}, {"from_weapon", fromName}, {"weapon", HeldName()}});
+    GameEvents::Emit("switch", {{"from", from}, {"to", to}, {"from_weapon", fromName}, {"weapon", HeldName()}});
     co_await WaitForSeconds(t1);
     ShowOnly(SlotIndex(to), from == 0 && to == 0);
     if (animatorObj) animatorObj->SetFloat("WeaponNumber", float(to));

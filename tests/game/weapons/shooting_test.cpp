@@ -4,12 +4,16 @@
 
 #include <cmath>
 
+#include "content/zombies/ZombieTemplates.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/PlayerMovement.h"
 #include "game/MessageNames.h"
 #include "game/weapons/ImpactHandler.h"
 #include "game/weapons/MaterialType.h"
 #include "game/weapons/ShotgunShooting.h"
+#include "game/zombies/ZombieManager.h"
 #include "tests/game/weapons/WeaponFixture.h"
 
 namespace us::test {
@@ -265,26 +269,24 @@ INSTANTIATE_TEST_SUITE_P(Guns, Impacts,
 
 TEST(Guns, AHitOnAZombieBodyPartGoesToTheZombieWithTheGunsCode) {
     Armed f(0);
-    GameObject* zombie = PlayerFixture::Block("ZombieRoot", {0, 1, 4}, {1, 2, 1}, LayerMask::NameToLayer("Enemy"));
-    zombie->tag = "Enemy";
-    struct Got {
-        GameObject* target = nullptr;
-        int code = 0;
-        int calls = 0;
-    } got;
-    ImpactHandler::zombieHit = [&](Vec3, Vec3, GameObject* t, int code, Vec3) {
-        got.target = t;
-        got.code = code;
-        ++got.calls;
-    };
-    f.pm->aimTarget->transform()->SetPosition({0, 1.4f, 4});
+    content::RegisterZombieTemplates();
+    NavigationSystem::Current()->Build();
+    GameObject* z = Resources::Instantiate("ZMan_mult_mob", {0, 0, 5}, math::Euler(0, 180, 0));
+    ASSERT_NE(z, nullptr);
+    auto* zm = z->GetComponent<ZombieManager>();
+    f.Frames(2);
+    Vec3 chest = zm->bodies[size_t(kUpTorso)]->worldCenterOfMass();
+    f.pm->aimTarget->transform()->SetPosition(chest);
+    GameEvents::Reset();
     f.Held()->ShootCast();
-    EXPECT_EQ(got.calls, 1);
-    EXPECT_EQ(got.target, zombie);
-    EXPECT_EQ(got.code, 38);
+    auto hits = GameEvents::OfType("zombie_hit");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].fields["id"], zm->id);
+    EXPECT_EQ(hits[0].fields["code"], f.Held()->weaponType);
+    EXPECT_EQ(zm->lastWeaponType, f.Held()->weaponType);
     auto impacts = GameEvents::OfType("impact");
-    ASSERT_FALSE(impacts.empty());
-    EXPECT_EQ(impacts.back().fields["target"], "zombie");
+    ASSERT_EQ(impacts.size(), 1u);
+    EXPECT_EQ(impacts[0].fields["target"], "zombie");
 }
 
 }  // namespace
