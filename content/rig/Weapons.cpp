@@ -83,6 +83,16 @@ AudioClipPtr ClickSound(const std::string& name, float hz, float seconds) {
     return s.Normalize(0.5f).ToClip(name);
 }
 
+// A weapon change: cloth and a sling's rustle, then the new gun's catch.
+AudioClipPtr SwitchSound() {
+    Signal s = Signal::Noise(0.35f, NoiseColor::Pink, 13);
+    s.BandPass(700, 0.8f).FadeIn(0.05f).Decay(0.12f).Gain(0.5f);
+    Signal click = Signal::Noise(0.04f, NoiseColor::White, 17);
+    click.BandPass(2600, 4).Decay(0.015f);
+    s.Mix(click, 0.22f, 1.0f);
+    return s.Normalize(0.6f).ToClip("weapon_switch");
+}
+
 // Boxes along +z from the grip at the origin, the barrel's end marked "Muzzle".
 void BuildModel(GameObject& gun, const GunDef& d) {
     static const std::shared_ptr<Material> wood = Mat({0.36f, 0.24f, 0.14f, 1}, "GunWood");
@@ -326,6 +336,8 @@ void RegisterWeaponEffects() {
 void BuildWeapons(GameObject& rig, PlayerBody& body, PlayerMovement& pm) {
     Transform* hand = body.rifle->transform()->parent();
     auto* manager = rig.AddComponent<WeaponManager>();
+    static const AudioClipPtr switchSound = SwitchSound();
+    manager->switchSound = switchSound;
     const WeaponsClass catalogue;
     for (int i = 0; i < WeaponsClass::kCount; ++i) {
         const GunDef& d = kGuns[i];

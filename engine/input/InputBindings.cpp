@@ -208,6 +208,7 @@ InputBindings InputBindings::Defaults() {
     button("Weapon", {KC::Q, KC::Mouse2, KC::JoystickButton3});
     button("Perks", {KC::E, KC::JoystickButton2});
     button("Reload", {KC::R, KC::JoystickButton9});
+    button("FireRate", {KC::B});
     return b;
 }
 

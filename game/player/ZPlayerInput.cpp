@@ -84,6 +84,10 @@ void ZPlayerInput::Update() {
     for (int i = 0; i < Input::touchCount(); ++i)
         touches.push_back(Input::GetTouch(i));
     ProcessTouches(touches, float(Screen::width), float(Screen::height), float(Time::realtimeSinceStartup()));
+    // The keyboard's (and pad's) own way to the touch layout's double tap.
+    if (Merged())
+        if (InputSystem* in = InputSystem::Current())
+            if (in->Button("FireRate", InputSystem::Edge::Down).value_or(false)) ToggleFireRate();
 }
 
 float& ZPlayerInput::Axis(std::string_view name) {
@@ -181,6 +185,12 @@ void ZPlayerInput::FiringBurst(bool state) {
     }
 }
 
+void ZPlayerInput::ToggleFireRate() {
+    semiAutoRate = semiAutoRate > 0.5f ? 0.3f : 0.7f;
+    if (fireRateSwitchSound)
+        if (Camera* cam = Camera::main()) AudioSource::PlayClipAtPoint(fireRateSwitchSound, cam->transform()->position());
+}
+
 void ZPlayerInput::ReleaseLeft() {
     updateAxis("Vertical", 0);
     updateAxis("Horizontal", 0);
@@ -217,12 +227,7 @@ void ZPlayerInput::LeftEnded(Vec2 p, float now, bool gestures) {
     tm.L.fID = -1;
     if (gestures) {
         if (tm.L.delta.y < -0.2f * screenDpi && now - tm.L.tStamp < 0.8f) updateButton("Weapon", true);
-        if (now - tm.L.lastEnded < 0.5f) {
-            semiAutoRate = semiAutoRate > 0.5f ? 0.3f : 0.7f;
-            if (fireRateSwitchSound)
-                if (Camera* cam = Camera::main())
-                    AudioSource::PlayClipAtPoint(fireRateSwitchSound, cam->transform()->position());
-        }
+        if (now - tm.L.lastEnded < 0.5f) ToggleFireRate();
         tm.L.lastEnded = now;
     }
     tm.L.delta = {0, 0};

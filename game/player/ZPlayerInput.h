@@ -59,6 +59,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // The pistol's wait between shots flips between 0.3 s and 0.7 s, with a click.
+    void ToggleFireRate();
 
     float GetAxis(std::string_view name);
     bool GetButton(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "game/data/Constants.h"
 #include "game/level/GameEvents.h"
@@ -80,6 +81,12 @@ void WeaponManager::Update() {
         static constexpr KeyCode kKeys[3] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
         for (int s = 0; s < 3; ++s)
             if (Input::GetKeyDown(kKeys[s])) SelectSlot(s);
+        // In side view the wheel zooms the camera instead.
+        float wheel = Input::mouseScrollDelta().y;
+        if (wheel != 0 && pm && pm->camType == PlayerMovement::CamType::tps) {
+            if (wheel > 0) SwitchToNextWeapon();
+            else SwitchToPreviousWeapon();
+        }
     }
 }
 
@@ -102,6 +109,15 @@ void WeaponManager::SwitchToNextWeapon() {
         StartSwitch(0, 2);
     }
     if (pm) pm->weaponSlot = weaponNumber;
+}
+
+void WeaponManager::SwitchToPreviousWeapon() {
+    int to = weaponNumber == 0 ? (rifle2_ID >= 0 ? 2 : 1) : weaponNumber == 2 ? (rifle1_ID >= 0 ? 1 : 0) : 0;
+    SelectSlot(to);
+}
+
+void WeaponManager::PlaySwitch() const {
+    if (switchSound) AudioSource::PlayClipAtPoint(switchSound, transform()->position());
 }
 
 void WeaponManager::SelectSlot(int slot) {
@@ -141,6 +157,7 @@ Routine WeaponManager::Switch(int from, int to, float t1, NoGun noGun) {
     weaponNumber = to;
     if (animatorObj) animatorObj->SetTrigger("SwitchWeapon");
     SetLeftHandTarget(nullptr);
+    PlaySwitch();
     GameEvents::Emit("switch", {{"from", from}, {"to", to}, {"from_weapon", fromName}, {"weapon", HeldName()}});
     co_await WaitForSeconds(t1);
     ShowOnly(SlotIndex(to), from == 0 && to == 0);
@@ -182,6 +199,7 @@ Routine WeaponManager::Pick(int s, int oldIndex, int newIndex) {
     if (s >= 0 && s == weaponNumber) {
         if (animatorObj) animatorObj->SetTrigger("SwitchWeapon");
         SetLeftHandTarget(nullptr);
+        PlaySwitch();
         co_await WaitForSeconds(kPickSwap);
         ShowOnly(newIndex, true);
         if (animatorObj) animatorObj->SetFloat("WeaponNumber", float(s));

@@ -2,6 +2,7 @@
 // Which weapon the rig holds: the loadout of the weapons record in three slots (pistol,
 // rifle 1, rifle 2), exactly one weapon object shown, the timed switching that drives the
 // animation, the left hand's grip on the held weapon, and weapons picked up into their slot.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace us {
 
 class Animator;
+class AudioClip;
 class PlayerMovement;
 class ZPlayerInput;
 
@@ -26,11 +28,15 @@ public:
     Ref<ZPlayerInput> zInput;
     Ref<PlayerMovement> pm;
     WeaponsClass wp;
+    // Played as the gun in hand goes down.
+    std::shared_ptr<AudioClip> switchSound;
 
     void Start() override;
     void Update() override;
 
     void SwitchToNextWeapon();
+    // The cycle backwards: pistol, rifle 2, rifle 1, skipping empty slots.
+    void SwitchToPreviousWeapon();
     // Takes the held slot straight to `slot` (0..2) through the same sequences; an empty
     // slot or the slot in hand starts nothing.
     void SelectSlot(int slot);
@@ -53,6 +59,7 @@ private:
     // Leaves only `index` on among the weapon objects; `restart` runs its enable steps again.
     void ShowOnly(int index, bool restart);
     void TakeWeaponType(NoGun noGun);
+    void PlaySwitch() const;
     int& SlotField(int slot);
 };
 

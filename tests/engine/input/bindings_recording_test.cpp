@@ -41,7 +41,7 @@ TEST(InputBindings, DefaultsNameEveryAxisAndButtonTheGameReads) {
     InputBindings b = InputBindings::Defaults();
     for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Aim"})
         EXPECT_NE(b.FindAxis(axis), nullptr) << axis;
-    for (const char* button : {"Fire1", "Fire3", "Melee", "Sprint", "Weapon", "Perks", "Reload"})
+    for (const char* button : {"Fire1", "Fire3", "Melee", "Sprint", "Weapon", "Perks", "Reload", "FireRate"})
         EXPECT_NE(b.FindButton(button), nullptr) << button;
 }
 

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "engine/ui/Text.h"
+#include "game/level/HUDProcessing.h"
 #include "game/player/PlayerMovement.h"
 #include "tests/game/weapons/WeaponFixture.h"
 
@@ -182,6 +184,59 @@ INSTANTIATE_TEST_SUITE_P(WeaponSlots, BadPicks,
                                            BadPick{"name_mismatch", "sniper", kShotgun,
                                                    "Wrong weapon name! sniper != shotgun"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Wheel clicks (up > 0) two seconds apart, in third person or in side view.
+struct Wheel {
+    const char* name;
+    bool side;
+    std::vector<float> clicks;
+    int slot;
+    int shown;
+};
+void PrintTo(const Wheel& c, std::ostream* os) { *os << c.name; }
+
+class WheelCycling : public ::testing::TestWithParam<Wheel> {};
+
+TEST_P(WheelCycling, CyclesInThirdPersonAndZoomsInSideView) {
+    const Wheel& c = GetParam();
+    WeaponFixture g(Full());
+    if (c.side) g.script().TapKey(KeyCode::PageUp);
+    g.Seconds(1.4);
+    ASSERT_EQ(g.pm->camType, c.side ? PlayerMovement::CamType::side : PlayerMovement::CamType::tps);
+    Vec3 zoom = g.pm->scrollZoom;
+    for (float click : c.clicks) {
+        g.script().Scroll({0, click});
+        g.SecondsShowingOne(2);
+    }
+    g.SecondsShowingOne(1);
+    EXPECT_EQ(g.wm->weaponNumber, c.slot);
+    EXPECT_EQ(g.Shown(), Shown{c.shown});
+    EXPECT_EQ(g.pm->scrollZoom != zoom, c.side) << "the wheel zooms only the side view";
+}
+
+INSTANTIATE_TEST_SUITE_P(WeaponSlots, WheelCycling,
+                         ::testing::Values(Wheel{"up_to_rifle_1", false, {1}, 1, kRifle},
+                                           Wheel{"up_twice_to_rifle_2", false, {1, 1}, 2, kShotgun},
+                                           Wheel{"down_to_rifle_2", false, {-1}, 2, kShotgun},
+                                           Wheel{"down_twice_to_rifle_1", false, {-1, -1}, 1, kRifle},
+                                           Wheel{"down_up_back_to_pistol", false, {-1, 1}, 0, kPistole},
+                                           Wheel{"side_view_keeps_the_pistol", true, {1, -1}, 0, kPistole}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(WeaponSlots, TheBKeyFlipsThePistolsFireRateAndTheHudMarksIt) {
+    WeaponFixture g;
+    g.Seconds(1);
+    auto* hud = g.rig->GetComponentInChildren<HUDProcessing>();
+    ASSERT_TRUE(hud && hud->fireRate);
+    EXPECT_EQ(g.zi->semiAutoRate, 0.3f);
+    EXPECT_EQ(hud->fireRate->text, "_\n_\n_");
+    for (float rate : {0.7f, 0.3f, 0.7f}) {
+        g.script().TapKey(KeyCode::B);
+        g.Frames(3);
+        EXPECT_EQ(g.zi->semiAutoRate, rate);
+        EXPECT_EQ(hud->fireRate->text, rate < 0.5f ? "_\n_\n_" : "_");
+    }
+}
 
 }  // namespace
 }  // namespace us::test
