@@ -79,7 +79,9 @@ void FirethrowerShooting::Update() {
     // A hold keeps the flame as it was, burning, until it lifts.
     if (GunShootingBase::ShootForbidden()) return;
     if (raycasterBullets && aimTarget) raycasterBullets->transform()->LookAt(aimTarget->transform()->position());
-    bool held = zInput && zInput->GetButton("Fire1");
+    // The auto-fire routine lets "Fire1" go for a frame in four while the fire request stands
+    // (the shotgun's pulse in this slot); the flame follows the request, or it would flicker.
+    bool held = zInput && (zInput->GetButton("Fire1") || (!zInput->isAI && pm && pm->primaryFire));
     if (!isReloading && zInput && zInput->GetButtonDown("Reload") && currentAmmo < ammoInCartidge &&
         cartridges > 0) {
         StartRoutine(TankChange());

@@ -43,6 +43,23 @@ TEST(Flamethrower, HeldFireBurnsAFiftiethOfFuelEachPhysicsStepAndAHoldKeepsItBur
     EXPECT_FALSE(f.flame->FlameOn());
 }
 
+// The fire button's auto-fire pulses "Fire1" for slot 2's shotgun; the flamethrower in that
+// slot must still burn as one steady flame.
+TEST(Flamethrower, TheTouchFireButtonHeldKeepsOneSteadyFlame) {
+    Flamer f;
+    GameEvents::Reset();
+    f.Fire(true);
+    f.Frames(3);
+    for (int i = 0; i < 90; ++i) {
+        f.Frames(1);
+        ASSERT_TRUE(f.flame->FlameOn()) << "out at frame " << i;
+    }
+    f.Fire(false);
+    f.Frames(4);
+    EXPECT_FALSE(f.flame->FlameOn());
+    EXPECT_EQ(f.Events("flame"), 2) << "lit once, out once";
+}
+
 TEST(Flamethrower, AnEmptyTankChangesIn2sAndASwitchDuringTheChangeLosesNoTank) {
     Flamer f;
     int tanks = f.flame->cartridges;
