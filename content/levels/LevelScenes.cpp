@@ -6,6 +6,7 @@
 
 #include "content/levels/Maps.h"
 #include "content/levels/Scenery.h"
+#include "content/levels/ZoneProps.h"
 #include "engine/core/Core.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/weapons/MaterialType.h"
@@ -81,6 +82,7 @@ GameObject* BuildZone(const MapDesc& map, int index, Transform* zonesRoot) {
         mr->mesh = Mesh::Cylinder(0.5f, 0.05f, 12);
         mr->SetSharedMaterial(std::make_shared<Material>(Color{0.2f, 0.8f, 0.3f, 1}, "SpawnMarker"));
     }
+    BuildZoneProps(map, index, root->transform());
     return root;
 }
 

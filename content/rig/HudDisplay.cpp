@@ -143,6 +143,9 @@ void Alarms(Transform* root, HUDProcessing& hud) {
         Label("proximityAlarm", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {640, 40}},
               "RESTRICTED AREA AHEAD: TURN BACK", 24, {1, 0.75f, 0.2f, 1}, TextAnchor::MiddleCenter);
     hud.proximityAlarm = proximity->gameObject();
+    // Shown by the rig's collector while it presses into a barrier.
+    Label("mustClearWarning", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {640, 40}},
+          "CLEAR THE AREA FIRST", 24, {1, 0.75f, 0.2f, 1}, TextAnchor::MiddleCenter);
 }
 
 // The pictures of the radar's hub: a ring whose bright arc grows from a quarter to the whole.

@@ -244,6 +244,7 @@ void BuildRig(GameObject& rig) {
     pm->lm = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
 
     BuildHud(rig, *pm);
+    if (Transform* warning = rig.transform()->FindDeep("mustClearWarning")) pickup->mustClearWarning = warning->gameObject();
     if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true)) {
         GameObject* controls = BuildTouchControls(hudObj->transform(), *input);
         hudObj->mobControlsContainer = controls;

@@ -62,7 +62,12 @@ const GunDef kGuns[WeaponsClass::kCount] = {
     {Kind::Pistol, false, 0.17f, 0.11f, 0.03f, {0.25f, 0.2f, 0.15f, 1}, false, false, false, false, 44, 0.3f, 1.3f, 0.012f, 8, 8, 40, 1100},
 };
 
+// The muzzle effects by kind: the flash, a spent case thrown out to the right, and for the
+// automatic guns a tracer. The effect looks back along the barrel, so its +z is the gun's
+// back and its +x the gun's left.
 constexpr const char* kMuzzleFlash = "MuzzleFlash";
+constexpr const char* kMuzzleFlashTracer = "MuzzleFlash_Tracer";
+constexpr const char* kMuzzleFlashShell = "MuzzleFlash_Shell";
 std::string ImpactName(MaterialTypeEnum m) {
     return std::string("Impact_") + MaterialName(m);
 }
@@ -132,7 +137,7 @@ void ConfigureGun(GunShootingBase& g, const GunDef& d, int slot, GameObject* muz
     g.raycasterBullets = muzzle;
     g.aimTarget = pm.aimTarget;
     g.lmask = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
-    g.muzzleFlash = kMuzzleFlash;
+    g.muzzleFlash = d.kind == Kind::Auto ? kMuzzleFlashTracer : d.kind == Kind::Shotgun ? kMuzzleFlashShell : kMuzzleFlash;
     g.pistolNumber = d.longGun ? 0.0f : 1.0f;
     g.shootSounds = {ShotSound(g.gameObject()->name + "_shot", d.shotHz, d.kind == Kind::Sniper ? 0.6f : 0.25f)};
     g.reloadLong = ClickSound("reload", 1800, 0.35f);
@@ -174,6 +179,33 @@ void BuildBurst(GameObject& g, Color c, int count, float speed, float size, floa
     ps->colorOverLifetime.enabled = true;
     ps->colorOverLifetime.start = c;
     ps->colorOverLifetime.end = {c.r, c.g, c.b, 0};
+}
+
+// A spent case: one bit of brass out to the gun's right and up, falling and bouncing once
+// or twice on the ground before it goes; and the tracer, a few bright specks along the shot.
+// Each piece ends its own object; the effect's root outlives them all.
+void BuildMuzzle(GameObject& g, bool tracer, Color shell, float shellDelay) {
+    GameObject* flash = GameObject::Create("Flash", g.transform());
+    BuildBurst(*flash, {1.0f, 0.8f, 0.35f, 1}, 6, 2.5f, 0.12f, 0.06f, 0);
+    GameObject* c = GameObject::Create("Shell", g.transform());
+    c->transform()->SetLocalPosition({-0.05f, 0.02f, 0.15f});
+    c->transform()->SetLocalRotation(math::LookRotation(math::Normalize({-1, 0.9f, 0.3f}), math::kUp));
+    BuildBurst(*c, shell, 1, 2.2f, 0.035f, 0.9f, 1);
+    auto* ps = c->GetComponent<ParticleSystem>();
+    ps->shape.angle = 10;
+    ps->emission.bursts = {{shellDelay, 1}};
+    ps->colorOverLifetime.end = shell;
+    ps->collision.enabled = true;
+    ps->collision.collidesWith = LayerMask::GetMask({"Default"});
+    ps->collision.lifetimeLoss = 0.2f;
+    ps->collision.bounce = 0.35f;
+    if (!tracer) return;
+    GameObject* t = GameObject::Create("Tracer", g.transform());
+    t->transform()->SetLocalRotation(math::Euler(0, 180, 0));  // down the barrel
+    BuildBurst(*t, {1.0f, 0.9f, 0.55f, 1}, 3, 90, 0.06f, 0.2f, 0);
+    auto* tp = t->GetComponent<ParticleSystem>();
+    tp->shape.angle = 0.5f;
+    tp->colorOverLifetime.end = {1.0f, 0.6f, 0.2f, 0.6f};
 }
 
 Color MaterialColour(MaterialTypeEnum m) {
@@ -321,9 +353,10 @@ void RegisterWeaponEffects() {
         smoke->GetComponent<ParticleSystem>()->shape.angle = 90;
     });
     Resources::Register(kAirStrikeTemplate, BuildAirStrike);
-    Resources::Register(kMuzzleFlash, [](GameObject& g) {
-        BuildBurst(g, {1.0f, 0.8f, 0.35f, 1}, 6, 2.5f, 0.12f, 0.06f, 0);
-    });
+    Resources::Register(kMuzzleFlash, [](GameObject& g) { BuildMuzzle(g, false, {0.85f, 0.65f, 0.2f, 1}, 0); });
+    Resources::Register(kMuzzleFlashTracer, [](GameObject& g) { BuildMuzzle(g, true, {0.85f, 0.65f, 0.2f, 1}, 0); });
+    // The shotgun's case is red and comes with the pump, after the shot.
+    Resources::Register(kMuzzleFlashShell, [](GameObject& g) { BuildMuzzle(g, false, {0.7f, 0.1f, 0.08f, 1}, 0.3f); });
     for (int m = 0; m <= int(MaterialTypeEnum::Water); ++m) {
         auto mat = MaterialTypeEnum(m);
         bool splash = mat == MaterialTypeEnum::Water;

@@ -278,6 +278,7 @@ void AttackHandler::LutArmor(float amount) {
 void AttackHandler::EnterDeadzone() {
     if (AI()) return;
     Log::Info("Entering dead zone");
+    GameEvents::Emit("deadzone", {{"phase", "enter"}});
     inDeadzone = true;
     // One countdown at a time: entering again restarts it from 10.
     StopRoutine(countdown_);
@@ -290,6 +291,7 @@ Routine AttackHandler::Countdown() {
         if (hud) hud->SetDeadzoneAlarm(true, seconds);
         co_await WaitForSeconds(1);
         seconds -= 1;
+        GameEvents::Emit("deadzone", {{"phase", "tick"}, {"seconds", seconds}});
         if (seconds <= 0) {
             Log::Info("YOU ARE DEAD!");
             if (hud) hud->SetDeadzoneAlarm(true, 0);
@@ -303,6 +305,7 @@ Routine AttackHandler::Countdown() {
 
 void AttackHandler::LeftDeadzone() {
     if (AI()) return;
+    if (inDeadzone) GameEvents::Emit("deadzone", {{"phase", "leave"}});
     inDeadzone = false;
     seconds = 10;
     if (hud) hud->SetDeadzoneAlarm(false, 10);

@@ -516,6 +516,7 @@ void ZombieManager::GiveLut() {
     GunShootingBase::lastLutTime = float(Time::realtimeSinceStartup());
     Vec3 at = forwardSensor ? forwardSensor->transform()->position() : transform()->position();
     Resources::Instantiate(ammoLut, at);
+    GameEvents::Emit("loot_dropped", {{"id", id}, {"kind", "ammo"}, {"point", {at.x, at.y, at.z}}});
 }
 
 }  // namespace us

@@ -7,6 +7,7 @@
 #include "content/zombies/ZombieTemplates.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/PlayerMovement.h"
 #include "game/MessageNames.h"
@@ -129,6 +130,21 @@ TEST(Guns, TheAutomaticGunFiresEveryFireRateOnTheVirtualClockAndReloadsWhileHeld
     int reloadFrames = frames[size_t(before + 10)] - frames[size_t(before + 9)];
     EXPECT_GE(reloadFrames, int(g->reloadTime * 60));
     EXPECT_EQ(g->cartridges, cartridges - 1);
+}
+
+// Muzzle flashes, spent cases and tracers are spawned at every shot; each ends by itself.
+TEST(Guns, ABurstLeavesNoEffectBehindOnceItsCasesHaveFallen) {
+    Armed f(1);
+    size_t quiet = FindObjectsOfType<ParticleSystem>().size();
+    f.Fire(true);
+    f.Seconds(1);
+    EXPECT_NE(GameObject::Find("Tracer"), nullptr);
+    EXPECT_NE(GameObject::Find("Shell"), nullptr);
+    EXPECT_GT(FindObjectsOfType<ParticleSystem>().size(), quiet + 5);
+    f.Fire(false);
+    f.Seconds(2.5);
+    EXPECT_EQ(FindObjectsOfType<ParticleSystem>().size(), quiet);
+    EXPECT_EQ(GameObject::Find("Shell"), nullptr);
 }
 
 TEST(Guns, ASwitchDuringTheAutomaticGunsReloadLosesNoClip) {

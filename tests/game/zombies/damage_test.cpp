@@ -144,6 +144,7 @@ TEST(ZombieDamage, LootDropsOnlyWhenTheLastShotsRollWasAtLeastOne) {
         f.Frames(2);
         ZombieFixture::Shoot(zm, kUpTorso, 44);
         EXPECT_EQ(made, roll >= 1 ? 1 : 0) << roll;
+        EXPECT_EQ(f.Events("loot_dropped"), made) << roll;
     }
 }
 
