@@ -25,7 +25,9 @@
 #include "game/GameStatics.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/WeaponsClass.h"
+#include "game/MessageNames.h"
 #include "game/level/GameEvents.h"
+#include "game/level/HUDProcessing.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/ZPlayerInput.h"
@@ -52,6 +54,7 @@ struct Run {
     double blastFrame = 0;       // ms, the grenade's frame
     int alive = 0;
     int effects = 0;  // most particle systems alive at once
+    int shots = 0, impacts = 0, blastsTold = 0;
 };
 
 Run Play(Case c) {
@@ -80,6 +83,8 @@ Run Play(Case c) {
     AttackHandler::undead = true;
     auto* pm = FindObjectOfType<PlayerMovement>();
     if (!pm) return out;
+    // Played on as if the opening objective had been dismissed: its panel holds the guns.
+    if (auto* hud = pm->gameObject()->GetComponentInChildren<HUDProcessing>()) hud->CancelInvoke(msg::kShowObjective);
     auto* zi = pm->GetComponent<ZPlayerInput>();
     auto* wm = pm->GetComponent<WeaponManager>();
     const WeaponsClass catalogue;
@@ -87,13 +92,13 @@ Run Play(Case c) {
     if (c == kFlame) wm->MSG_WeaponPicked(catalogue.wConf[2].name, 2);
     Vec3 at = pm->animatorObj->transform()->position();
     Vec3 ahead = pm->animatorObj->transform()->forward();
-    // Ten zombies in a pack 8 m ahead, in the line of fire and of the flame.
-    Vec3 pack = at + ahead * 8.0f;
+    // Ten zombies in a pack 5 m ahead, in the line of fire and within the flame's reach.
+    Vec3 pack = at + ahead * 5.0f;
     const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
     std::vector<ZombieManager*> zombies;
     for (int i = 0; i < 10; ++i) {
         float a = float(i) * 2.399f;
-        float r = 1.0f + float(i % 3);
+        float r = 0.8f + 0.6f * float(i % 3);
         GameObject* z = Resources::Instantiate(kinds[i % 4], pack + Vec3(r * std::cos(a), 0, r * std::sin(a)),
                                                math::Euler(0, 180, 0));
         zombies.push_back(z->GetComponent<ZombieManager>());
@@ -117,6 +122,10 @@ Run Play(Case c) {
     }
     for (ZombieManager* zm : FindObjectsOfType<ZombieManager>())
         out.alive += !zm->isDead;
+    out.shots = int(GameEvents::OfType("shot").size());
+    out.impacts = int(GameEvents::OfType("impact").size());
+    for (const GameEvent& e : GameEvents::OfType("explosion"))
+        out.blastsTold += e.fields["objects"].get<int>();
     AttackHandler::undead = false;
     ResetGameStatics();
     return out;
@@ -138,6 +147,9 @@ void BM_WeaponsFrame(benchmark::State& state) {
     if (c == kGrenade) state.counters["blast_frame_ms"] = fire.blastFrame;
     state.counters["zombies_alive"] = fire.alive;
     state.counters["max_effects"] = fire.effects;
+    state.counters["shots"] = fire.shots;
+    state.counters["impacts"] = fire.impacts;
+    if (c == kGrenade) state.counters["blast_roots"] = fire.blastsTold;
 }
 
 BENCHMARK(BM_WeaponsFrame)->Arg(kAutomatic)->Arg(kFlame)->Arg(kGrenade)->Unit(benchmark::kMillisecond)->Iterations(1);

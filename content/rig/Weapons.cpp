@@ -244,7 +244,7 @@ void BuildFlame(GameObject& gun, const GunDef& d, GameObject* muzzle, PlayerMove
     ps->sizeOverLifetime.end = 2.2f;
     ps->collision.enabled = true;
     ps->collision.sendCollisionMessages = true;
-    ps->collision.collidesWith = LayerMask::GetMask({"Default", "Enemy"});
+    ps->collision.collidesWith = LayerMask::GetMask({"Default", "Water", "Enemy"});  // zombie parts lie on "Water"
     ps->collision.collidesWithTriggers = true;
     auto* f = gun.AddComponent<FirethrowerShooting>();
     f->raycasterBullets = muzzle;
