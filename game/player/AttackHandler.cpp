@@ -147,6 +147,8 @@ void AttackHandler::Report(const char* source, int code, float amount) {
 }
 
 void AttackHandler::toGetHit(Ref<GameObject> source) {
+    // A corpse takes no more blows: they would hold the trigger back, hurt and report again.
+    if (isDead) return;
     bool local = !zInput || zInput->isLocal;
     if (local) GunShootingBase::forbidShoot = true;
     if (attackInProgress) return;
@@ -164,7 +166,9 @@ Routine AttackHandler::Blow(Ref<GameObject> source) {
         r = Random::Range(0, 4);
     lastRnd = r;
     if (ac) ac->SetFloat("HitVariant", float(r));
-    if (auto* pm = GetComponent<PlayerMovement>()) pm->HitReaction(source);
+    // The blow that killed plays the death, not a flinch.
+    if (!isDead)
+        if (auto* pm = GetComponent<PlayerMovement>()) pm->HitReaction(source);
     co_await WaitForSeconds(attackRelaxingTime);
     attackInProgress = false;
     GunShootingBase::forbidShoot = false;
@@ -264,19 +268,22 @@ void AttackHandler::GrenadeExplosion(Vec3 pos) {
 }
 
 void AttackHandler::LutMedical(float amount) {
+    // There is no revival: a kit found by the body would otherwise lift its health again.
+    if (isDead) return;
     Log::Info("Medical picked");
     hp += amount;
     Refresh();
 }
 
 void AttackHandler::LutArmor(float amount) {
+    if (isDead) return;
     Log::Info("Armor picked");
     armor += amount;
     Refresh();
 }
 
 void AttackHandler::EnterDeadzone() {
-    if (AI()) return;
+    if (AI() || isDead) return;
     Log::Info("Entering dead zone");
     GameEvents::Emit("deadzone", {{"phase", "enter"}});
     inDeadzone = true;

@@ -48,11 +48,24 @@ TEST(PlayerHealth, TenZombieBlowsWearDownArmourThenHealthAndKill) {
     EXPECT_EQ(f.Anim()->GetLayerWeight(1), 0);
     EXPECT_EQ(PlayerFixture::Events("damage"), 10);
     EXPECT_EQ(PlayerFixture::Events("death"), 1);
-    EXPECT_EQ(PlayerFixture::Events("hit_reaction"), 10);
+    EXPECT_EQ(PlayerFixture::Events("hit_reaction"), 9) << "the killing blow plays the death instead";
     f.script().SetButton("Sprint", true);
     f.Frames(2);
     EXPECT_FALSE(f.zi->GetButton("Sprint")) << "a dead rig's buttons read false";
     EXPECT_FALSE(f.health->toGetHitByBullet(50)) << "and it takes no more damage";
+    // Nothing that reaches the body afterwards changes it or reports anything.
+    GunShootingBase::forbidShoot = false;
+    f.Blow();
+    f.health->LutMedical(50);
+    f.health->LutArmor(50);
+    f.health->EnterDeadzone();
+    f.Seconds(11);
+    EXPECT_EQ(f.health->hp, 0);
+    EXPECT_EQ(f.health->armor, 0);
+    EXPECT_FALSE(GunShootingBase::forbidShoot);
+    EXPECT_EQ(PlayerFixture::Events("damage"), 10);
+    EXPECT_EQ(PlayerFixture::Events("death"), 1);
+    EXPECT_EQ(PlayerFixture::Events("hit_reaction"), 9);
 }
 
 TEST(PlayerHealth, BlowsWithinTheRelaxingTimeAreIgnoredAndEachHitVariantDiffersFromTheLast) {
