@@ -13,6 +13,7 @@
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/NoticeSounds.h"
+#include "game/level/radarProcessing.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/PlayGamesController.h"
 #include "game/weapons/GunShootingBase.h"
@@ -149,6 +150,26 @@ void ZombieManager::Awake() {
     HideGoreFromView();
     notOnFire = true;
     StartRoutine(Voice());
+    StartRoutine(Radar());
+}
+
+Routine ZombieManager::Radar() {
+    GameObject* model = animator ? animator->gameObject() : gameObject();
+    radarHash_ = model->GetInstanceID();
+    Ref<GameObject> owner(model);
+    // The owner lets the radar drop a zombie destroyed without its death being seen here.
+    radarProcessing::addZombie(radarHash_, model->transform()->position(), owner);
+    while (!isDead) {
+        co_await WaitForSeconds(0.5);
+        if (isDead || !owner) break;
+        radarProcessing::UpdateZombiePos(radarHash_, owner->transform()->position());
+    }
+    radarProcessing::removeZombie(radarHash_);
+}
+
+void ZombieManager::OnDestroy() {
+    // A zombie removed alive (a level unloading) leaves no blip behind.
+    if (radarHash_) radarProcessing::removeZombie(radarHash_);
 }
 
 Routine ZombieManager::ShadowDir() {

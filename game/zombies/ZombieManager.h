@@ -86,6 +86,7 @@ public:
 
     static void Messages(MessageTable& m);
     void Awake() override;
+    void OnDestroy() override;
 
     void SetDistance(float dist, GameObject* playerObj = nullptr);
     void CancelOptimizationOnHit(bool state);
@@ -134,6 +135,9 @@ public:
 
 private:
     Routine Voice();
+    // Reports the zombie to the HUD's radar until it dies.
+    Routine Radar();
+    int radarHash_ = 0;
     Routine ShadowDir();
     Rigidbody* BodyAt(int part) const;
     void PlayRandom(const std::vector<AudioClipPtr>& list);
