@@ -25,6 +25,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/zombies/RagdollControl_Lite.h"
 #include "game/zombies/ZAttackTrigger.h"
+#include "game/zombies/ZVisibilityDetect.h"
 #include "game/zombies/ZombieManager.h"
 #include "game/zombies/ZombiePlayMakerAction.h"
 
@@ -310,6 +311,8 @@ void BuildZombie(GameObject& root, const Kind& k) {
     for (int i = 0; i < kMats; ++i)
         if (meshes.full[i]) AddSkin(full, meshes.full[i], meshes.mats[i], boneList, "FullSkinPart");
     zm->fullSkin = full;
+    if (full->transform()->childCount() > 0)
+        full->transform()->GetChild(0)->gameObject()->AddComponent<ZVisibilityDetect>();
     GameObject* pieces = GameObject::Create("Pieces", body->transform());
     pieces->layer = water;
     for (int s = 0; s < kSlots; ++s) {
