@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "game/level/radarProcessing.h"
+#include "game/zombies/ZSpawner.h"
 #include "tests/game/zombies/ZombieFixture.h"
 
 namespace us::test {
@@ -98,6 +101,58 @@ TEST(ZombieSenses, TwoZombiesOfOneTemplateDifferInTintAndPace) {
         return zm->fullSkin->GetComponentInChildren<Renderer>()->sharedMaterial()->color();
     };
     EXPECT_NE(colour(a).r + colour(a).g + colour(a).b, colour(b).r + colour(b).g + colour(b).b);
+}
+
+TEST(ZombieSenses, AZombieIsOnTheRadarFromItsMakingUntilItDiesOrGoes) {
+    ZombieFixture f;
+    f.Target({0, 0, 20});
+    const Vec3 player{0, 0, 20}, towards{0, 0, -1};
+    ZombieManager* walker = f.Zombie({0, 0, 0});
+    ZombieManager* shot = f.Zombie({0, 0, -5});
+    ZombieManager* removed = f.Zombie({40, 0, 0});
+    EXPECT_EQ(radarProcessing::ZombieCount(), 3u) << "reported at its making";
+    float far = radarProcessing::Score(towards, player);
+    EXPECT_GT(far, 0);
+    f.Seconds(9);
+    EXPECT_GT(radarProcessing::Score(towards, player), far) << "the walker's report follows it closer";
+
+    ZombieFixture::Shoot(shot, kUpTorso, 1000);
+    ASSERT_TRUE(shot->isDead);
+    f.Seconds(0.6);
+    EXPECT_EQ(radarProcessing::ZombieCount(), 2u) << "a corpse leaves the radar";
+    Destroy(removed->gameObject());
+    f.Frames(1);
+    EXPECT_EQ(radarProcessing::ZombieCount(), 1u) << "so does a zombie removed alive";
+    ASSERT_FALSE(walker->isDead);
+}
+
+TEST(ZombieSenses, ZombiesOnScreenAreCountedAndLeaveTheCountWhenSeenNoMoreOrRemoved) {
+    ZombieFixture f;
+    GameObject* eye = [] {
+        BuildScope scope;
+        GameObject* go = GameObject::Create("Camera");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition({0, 1.7f, -10});
+        go->AddComponent<Camera>();
+        return go;
+    }();
+    ZombieManager* ahead = f.Zombie({0, 0, 0});
+    ZombieManager* beside = f.Zombie({3, 0, 0});
+    f.Zombie({0, 0, -30});  // behind the camera
+    f.Frames(2);
+    EXPECT_EQ(ZSpawner::zombiesTotalInViewport, 2);
+    EXPECT_TRUE(f.logs.Contains("Zombies visible: (++)2"));
+    eye->transform()->LookAt(Vec3(0, 1.7f, -30));
+    f.Frames(2);
+    EXPECT_EQ(ZSpawner::zombiesTotalInViewport, 1) << "turned round to the one behind";
+    EXPECT_TRUE(f.logs.Contains("Zombies visible: (--)1"));
+    eye->transform()->LookAt(Vec3(0, 1.7f, 0));
+    f.Frames(2);
+    EXPECT_EQ(ZSpawner::zombiesTotalInViewport, 2);
+    Destroy(ahead->gameObject());
+    beside->gameObject()->SetActive(false);
+    f.Frames(2);
+    EXPECT_EQ(ZSpawner::zombiesTotalInViewport, 0);
 }
 
 }  // namespace
