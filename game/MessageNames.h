@@ -63,9 +63,11 @@ inline constexpr const char* kMsgAttackedByFire = "MSG_AttackedByFire";
 // however many calls arrive. Argument: none. Timing: the scaled delay after the hit.
 inline constexpr const char* kSetDead = "SetDead";
 
-// Sender: the rig's kick animation (a clip event, content). Receiver: ZKickHandler, which
-// switches the kick trigger off 1 s later by calling kDeActivated by name on itself.
+// Sender: the rig's kick animation (a clip event, content, to the body and below it).
+// Receiver: ZKickHandler: kActiveKick switches the kick trigger on; kDeActiveKick switches
+// it off 1 s later by calling kDeActivated by name on itself.
 // Argument: none. Timing: during the frame's animation.
+inline constexpr const char* kActiveKick = "ActiveKick";
 inline constexpr const char* kDeActiveKick = "DeActiveKick";
 inline constexpr const char* kDeActivated = "DeActivated";
 

@@ -158,6 +158,9 @@ ClipPtr Kick() {
         .AddRotationKey(N(B::Spine), 0.45f, math::Euler(-18, 0, 0))
         .AddRotationKey(N(B::Spine), 1, math::Euler(0, 0, 0));
     clip->AddPositionKey(N(B::Hips), 0, {0, kHipsHeight - 0.04f, 0});
+    // The trigger on the thigh goes live as the knee comes up, and off a second later.
+    for (const char* f : {"ActiveKick", "DeActiveKick"})
+        clip->AddEvent(0.15f, f, {}, SendMessageOptions::DontRequireReceiver, true);
     return clip;
 }
 

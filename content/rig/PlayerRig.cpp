@@ -39,6 +39,7 @@
 #include "game/player/ZPlayerInput.h"
 #include "game/weapons/GrenadeExplosion.h"
 #include "game/weapons/LutPickup.h"
+#include "game/zombies/ZKickHandler.h"
 
 namespace us::content {
 
@@ -199,6 +200,16 @@ void BuildRig(GameObject& rig) {
     hullCapsule->center = {0, 0.9f, 0};
     hullCapsule->isTrigger = true;
     health->hullTrigger = hullCapsule;
+    // The kick lands from the kicking thigh: outstretched it reaches a zombie at arm's length,
+    // lowered it sits inside the body. Its third ancestor is the body, the blow's source.
+    GameObject* kick = GameObject::Create("KickTrigger", body.bones[size_t(HumanBodyBones::RightUpperLeg)]);
+    kick->layer = rig.layer;
+    kick->transform()->SetLocalPosition({0, -0.62f, 0.05f});
+    auto* kickSphere = kick->AddComponent<SphereCollider>();
+    kickSphere->radius = 0.38f;
+    kickSphere->isTrigger = true;
+    kick->AddComponent<ZKickHandler>();
+    kickSphere->SetEnabled(false);
     for (int i = 0; i < 6; ++i)
         health->Bloods.push_back(std::string(kBloodTemplate) + std::to_string(i));
     health->hurtSource = body.body->AddComponent<AudioSource>();

@@ -77,9 +77,9 @@ AnimationClip& AnimationClip::AddKey(std::string_view bone, float time, Vec3 pos
 }
 
 AnimationClip& AnimationClip::AddEvent(float time, std::string function, MessageArg argument,
-                                       SendMessageOptions options) {
-    InsertSorted(events_,
-                 AnimationEvent{math::Clamp01(time), std::move(function), std::move(argument), options});
+                                       SendMessageOptions options, bool broadcast) {
+    InsertSorted(events_, AnimationEvent{math::Clamp01(time), std::move(function), std::move(argument), options,
+                                         broadcast});
     return *this;
 }
 

@@ -37,6 +37,8 @@ struct AnimationEvent {
     std::string function;
     MessageArg argument;
     SendMessageOptions options = SendMessageOptions::RequireReceiver;
+    // Also to the animated object's descendants (a trigger on a limb, say).
+    bool broadcast = false;
 };
 
 class AnimationClip {
@@ -57,7 +59,8 @@ public:
     AnimationClip& AddPositionKey(std::string_view bone, float time, Vec3 position);
     AnimationClip& AddKey(std::string_view bone, float time, Vec3 position, Quat rotation);
     AnimationClip& AddEvent(float time, std::string function, MessageArg argument = {},
-                            SendMessageOptions options = SendMessageOptions::RequireReceiver);
+                            SendMessageOptions options = SendMessageOptions::RequireReceiver,
+                            bool broadcast = false);
 
     const std::vector<BoneTrack>& tracks() const { return tracks_; }
     const std::vector<AnimationEvent>& events() const { return events_; }

@@ -769,7 +769,10 @@ void Animator::Dispatch() {
         // A callback that swaps the controller or rebinds ends this frame's callbacks.
         if (generation_ != generation || !self) break;
         if (c.kind == Call::Event) {
-            gameObject()->SendMessage(c.event->function, c.event->argument, c.event->options);
+            if (c.event->broadcast)
+                gameObject()->BroadcastMessage(c.event->function, c.event->argument, c.event->options);
+            else
+                gameObject()->SendMessage(c.event->function, c.event->argument, c.event->options);
             continue;
         }
         // By index: the list is not changed by callbacks while the generation holds.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "content/zombies/ZombieTemplates.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/HUDProcessing.h"
+#include "game/zombies/ZKickHandler.h"
+#include "game/zombies/ZombieManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace us::test {
@@ -103,6 +107,36 @@ TEST(PlayerActions, AKickPlaysInTheCurrentFacingInThirdPersonAndTurnsToThePointe
     auto ev = GameEvents::OfType("kick");
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[1].fields["mode"], "side");
+}
+
+TEST(PlayerActions, AKickLandsOnceOnAZombieAtArmsLengthAsASniperBlowAndItsTriggerGoesOff) {
+    PlayerFixture f;
+    content::RegisterZombieTemplates();
+    GameObject* z = Resources::Instantiate("ZMan_mult_mob", {0, 0, 1.0f}, math::Euler(0, 180, 0));
+    ASSERT_NE(z->GetComponent<ZombieManager>(), nullptr);
+    auto* kick = f.rig->GetComponentInChildren<ZKickHandler>(true);
+    ASSERT_NE(kick, nullptr);
+    EXPECT_EQ(kick->rootBone.get(), f.pm->animatorObj.get()) << "the blow comes from the body";
+    Collider* trigger = kick->GetComponent<Collider>();
+    f.Frames(10);
+    EXPECT_FALSE(trigger->enabled());
+    EXPECT_EQ(PlayerFixture::Events("zombie_hit"), 0) << "no kick, no blow";
+
+    f.pm->KickRequest();
+    for (int i = 0; i < 60 && PlayerFixture::Events("zombie_hit") == 0; ++i)
+        f.Frames(1);
+    EXPECT_TRUE(trigger->enabled()) << "live while the leg is out";
+    auto hits = GameEvents::OfType("zombie_hit");
+    ASSERT_EQ(hits.size(), 1u) << "one blow however many parts the foot meets at once";
+    EXPECT_EQ(hits[0].fields["code"], 50);
+    EXPECT_NE(hits[0].fields["part"], "none") << "it strikes a body part, not the hand's trigger";
+    EXPECT_EQ(f.logs.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(f.logs.Contains("kicked the zombi", LogLevel::Error));
+    // The falling body's parts leave and enter the live trigger: each entry is a blow.
+    f.Seconds(0.6);
+    EXPECT_EQ(f.logs.Count(LogLevel::Error), PlayerFixture::Events("zombie_hit"));
+    f.Seconds(1);
+    EXPECT_FALSE(trigger->enabled()) << "off a second after it went live";
 }
 
 TEST(PlayerActions, AWeaponChangePlaysTheSwitchOnTheFourthLayerAndReturns) {
