@@ -23,9 +23,12 @@ void ZVisibilityDetect::OnBecameInvisible() {
 }
 
 // A zombie that is switched off or removed while on screen hears no invisibility call:
-// without this the count would keep it for the rest of the level.
+// without this the count would keep it for the rest of the level. No line is logged: the
+// camera never saw it go, and a level unloading would log one per zombie.
 void ZVisibilityDetect::OnDisable() {
-    OnBecameInvisible();
+    if (!counted_) return;
+    counted_ = false;
+    ZSpawner::zombiesTotalInViewport -= 1;
 }
 
 }  // namespace us

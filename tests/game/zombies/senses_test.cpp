@@ -149,10 +149,12 @@ TEST(ZombieSenses, ZombiesOnScreenAreCountedAndLeaveTheCountWhenSeenNoMoreOrRemo
     eye->transform()->LookAt(Vec3(0, 1.7f, 0));
     f.Frames(2);
     EXPECT_EQ(ZSpawner::zombiesTotalInViewport, 2);
+    f.logs.Clear();
     Destroy(ahead->gameObject());
     beside->gameObject()->SetActive(false);
     f.Frames(2);
     EXPECT_EQ(ZSpawner::zombiesTotalInViewport, 0);
+    EXPECT_FALSE(f.logs.Contains("Zombies visible: (--)0")) << "gone unseen, not seen to go";
 }
 
 }  // namespace
