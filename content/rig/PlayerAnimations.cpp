@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -95,6 +96,72 @@ ClipPtr Idle() {
         *clip, B::RightUpperArm, [](float) { return Vec3(0, 0, 8); }, 1);
     Hips(*clip, [](float t) { return kHipsHeight - 0.02f - 0.005f * std::sin(kTau * t); });
     return clip;
+}
+
+// The first step out of a stand, or the last one into it, towards one of four headings:
+// the leading thigh swings out (or comes back), the trailing knee bends, the chest leans into
+// the start and back out of the stop, and the hips turn to the side for a sideways start.
+struct Step {
+    const char* name;
+    float yaw;       // hips turn, degrees
+    float forward;   // +1 forwards, -1 backwards, 0 sideways
+    Vec3 velocity;   // root motion of the walk this step leads into or out of
+};
+constexpr Step kSteps[4] = {
+    {"F", 0, 1, {0, 0, kWalkSpeed}},
+    {"R", 40, 0, {kWalkSpeed * 0.85f, 0, 0}},
+    {"L", -40, 0, {-kWalkSpeed * 0.85f, 0, 0}},
+    {"B", 0, -1, {0, 0, -kWalkSpeed * 0.85f}},
+};
+
+ClipPtr StepClip(const Step& st, bool start) {
+    auto clip = std::make_shared<AnimationClip>(std::string(start ? "WalkStart_" : "WalkStop_") + st.name,
+                                                start ? 0.45f : 0.5f, false);
+    // A start gathers pace, a stop sheds it: each carries the body a part of the walk's speed.
+    clip->rootVelocity = st.velocity * (start ? 0.55f : 0.3f);
+    float swing = st.forward == 0 ? 18 : 24 * st.forward;
+    // Keys at rest, mid-step and the end; a stop runs them the other way.
+    auto at = [&](float t) { return start ? t : 1 - t; };
+    auto key = [&](B bone, float t, Vec3 euler) { clip->AddRotationKey(N(bone), at(t), math::Euler(euler)); };
+    key(B::RightUpperLeg, 0, {-4, 0, 0});
+    key(B::RightUpperLeg, 0.6f, {-swing, 0, 0});
+    key(B::RightUpperLeg, 1, {-swing * 0.8f, 0, 0});
+    key(B::RightLowerLeg, 0, {8, 0, 0});
+    key(B::RightLowerLeg, 0.4f, {35, 0, 0});
+    key(B::RightLowerLeg, 1, {6, 0, 0});
+    key(B::LeftUpperLeg, 0, {-4, 0, 0});
+    key(B::LeftUpperLeg, 1, {swing * 0.5f, 0, 0});
+    key(B::LeftLowerLeg, 0, {8, 0, 0});
+    key(B::LeftLowerLeg, 1, {22, 0, 0});
+    float lean = start ? 7 * std::max(st.forward, 0.0f) : -5 * std::max(st.forward, 0.0f);
+    key(B::Spine, 0, {2, 0, 0});
+    key(B::Spine, 0.5f, {2 + lean, -st.yaw * 0.5f, 0});
+    key(B::Spine, 1, {3, -st.yaw, 0});
+    key(B::Hips, 0, {0, 0, 0});
+    key(B::Hips, 1, {0, st.yaw, 0});
+    for (auto [arm, side] : {std::pair{B::LeftUpperArm, 1.0f}, std::pair{B::RightUpperArm, -1.0f}}) {
+        key(arm, 0, {0, 0, -8 * side});
+        key(arm, 1, {12 * side * (st.forward == 0 ? 0.5f : st.forward), 0, -6 * side});
+    }
+    clip->AddPositionKey(N(B::Hips), at(0), {0, kHipsHeight - 0.02f, 0});
+    clip->AddPositionKey(N(B::Hips), at(0.6f), {0, kHipsHeight - 0.035f, 0});
+    clip->AddPositionKey(N(B::Hips), at(1), {0, kHipsHeight - 0.01f, 0});
+    return clip;
+}
+
+// The heading ranges of the four steps on "WalkStartAngle" or "WalkStopAngle": ahead within
+// 45 degrees, right and left up to 135, behind beyond (two transitions: either side of 180).
+void AddStepTransitions(AnimatorState& from, const char* prefix, const char* angle, bool standing, float fade) {
+    auto to = [&](const char* dir) -> AnimatorStateTransition& {
+        return from.AddTransition(std::string(prefix) + dir)
+            .When("IsStopRU", standing ? C::If : C::IfNot)
+            .FixedDuration(fade);
+    };
+    to("F").When(angle, C::Greater, -45).When(angle, C::Less, 45);
+    to("R").When(angle, C::Greater, 44.999f).When(angle, C::Less, 135.001f);
+    to("L").When(angle, C::Greater, -135.001f).When(angle, C::Less, -44.999f);
+    to("B").When(angle, C::Greater, 135);
+    to("B").When(angle, C::Less, -135);
 }
 
 ClipPtr Falling() {
@@ -311,7 +378,7 @@ std::shared_ptr<AnimatorController> Build(const HoldPose& hold) {
     tree->AddChild(GaitClip("StrafeLeft", walk(1, -40, {-kWalkSpeed * 0.85f, 0, 0})), Vec2(-0.2f, 0));
     tree->AddChild(GaitClip("RunRight", run(1, 45, {kRunSpeed * 0.8f, 0, 0})), Vec2(1, 0));
     tree->AddChild(GaitClip("RunLeft", run(1, -45, {-kRunSpeed * 0.8f, 0, 0})), Vec2(-1, 0));
-    base.AddState("Locomotion", tree);
+    base.AddState("Locomotion", tree);  // first: the states below are found by position
     base.AddState("SprintLoop",
                   GaitClip("Sprint", Gait{0.55f, 50, 100, 45, 0.06f, 18, 1, 0, {0, 0, kSprintSpeed}}));
     base.AddState("Rifle_FallingLoop", Falling());
@@ -320,7 +387,13 @@ std::shared_ptr<AnimatorController> Build(const HoldPose& hold) {
     for (int i = 0; i < 4; ++i)
         base.AddState("Hit_" + std::to_string(i), Hit(i));
     base.AddState("Death", Death());
-    base.defaultState = "Locomotion";
+    // Standing, and the steps into and out of the walk, chosen by the heading of the input.
+    base.AddState("Idle", Idle());
+    for (const Step& st : kSteps) {
+        base.AddState(std::string("WalkStart_") + st.name, StepClip(st, true));
+        base.AddState(std::string("WalkStop_") + st.name, StepClip(st, false));
+    }
+    base.defaultState = "Idle";
 
     base.AddAnyStateTransition("Death").When("IsDead", C::If).FixedDuration(0.2f);
     for (int i = 0; i < 4; ++i)
@@ -338,11 +411,36 @@ std::shared_ptr<AnimatorController> Build(const HoldPose& hold) {
     auto& sprint = base.states[1];
     sprint.AddTransition("Locomotion").When("SprintEnd", C::If).FixedDuration(0.25f);
     sprint.AddTransition("Locomotion").When("InputMagnitude", C::Less, 0.5f).FixedDuration(0.3f);
-    base.states[2].AddTransition("Locomotion").When("IsFalling", C::IfNot).FixedDuration(0.15f);
-    base.states[3].AddTransition("Locomotion").When("IsGrenade", C::IfNot).FixedDuration(0.25f);
-    base.states[4].AddTransition("Locomotion").ExitTime(0.9f).FixedDuration(0.15f);
-    for (int i = 0; i < 4; ++i)
-        base.states[size_t(5 + i)].AddTransition("Locomotion").When("IsHit1", C::IfNot).FixedDuration(0.2f);
+    // An action ends in a stand or back in the walk, whichever the input asks for then.
+    struct Back {
+        size_t state;
+        const char* parameter;
+        C mode;  // If/IfNot on the parameter; none: played to its exit time
+        float fade;
+    };
+    for (const Back& b : {Back{2, "IsFalling", C::IfNot, 0.15f}, Back{3, "IsGrenade", C::IfNot, 0.25f},
+                          Back{4, nullptr, C::If, 0.15f}, Back{5, "IsHit1", C::IfNot, 0.2f},
+                          Back{6, "IsHit1", C::IfNot, 0.2f}, Back{7, "IsHit1", C::IfNot, 0.2f},
+                          Back{8, "IsHit1", C::IfNot, 0.2f}}) {
+        for (const char* to : {"Idle", "Locomotion"}) {
+            AnimatorStateTransition& t = base.states[b.state].AddTransition(to).FixedDuration(b.fade);
+            if (b.parameter)
+                t.When(b.parameter, b.mode);
+            else
+                t.ExitTime(0.9f);
+            if (std::string(to) == "Idle") t.When("IsStopRU", C::If);
+        }
+    }
+    AddStepTransitions(base.states[10], "WalkStart_", "WalkStartAngle", false, 0.1f);
+    AddStepTransitions(base.states[0], "WalkStop_", "WalkStopAngle", true, 0.15f);
+    for (size_t i = 11; i + 1 < base.states.size(); i += 2) {
+        AnimatorState& start = base.states[i];
+        AnimatorState& stop = base.states[i + 1];
+        start.AddTransition("Idle").When("IsStopRU", C::If).FixedDuration(0.2f);
+        start.AddTransition("Locomotion").ExitTime(0.75f).FixedDuration(0.15f);
+        stop.AddTransition("Locomotion").When("IsStopRU", C::IfNot).FixedDuration(0.15f);
+        stop.AddTransition("Idle").ExitTime(0.8f).FixedDuration(0.2f);
+    }
 
     // Layer 1: the upper body on the gun, following the aim.
     AnimatorControllerLayer& upper = ctrl->AddLayer("UpperBody");

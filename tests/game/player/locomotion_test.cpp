@@ -52,6 +52,42 @@ INSTANTIATE_TEST_SUITE_P(Player, Locomotion,
                              return n;
                          });
 
+// Whether layer 0 is in, or fading into, the state `name` within `frames` frames.
+bool Reaches(PlayerFixture& f, const std::string& name, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        f.Frames(1);
+        if (f.Anim()->GetCurrentAnimatorStateInfo(0).IsName(name) ||
+            (f.Anim()->IsInTransition(0) && f.Anim()->GetNextAnimatorStateInfo(0).IsName(name)))
+            return true;
+    }
+    return false;
+}
+
+TEST(Locomotion, AWalkStartsAndStopsWithAStepTowardsTheInputsHeading) {
+    struct Case {
+        const char* name;
+        float horizontal, vertical;
+        const char* step;
+    } const cases[] = {
+        {"ahead", 0, 1, "F"}, {"right", 1, 0, "R"}, {"left", -1, 0, "L"}, {"behind", 0, -1, "B"},
+        {"ahead and right", 0.9f, 1, "F"},
+    };
+    for (const Case& c : cases) {
+        PlayerFixture f;
+        EXPECT_TRUE(Reaches(f, "Idle", 5)) << c.name;
+        Vec3 from = f.Feet();
+        f.script().SetAxis("Horizontal", c.horizontal).SetAxis("Vertical", c.vertical);
+        EXPECT_TRUE(Reaches(f, std::string("WalkStart_") + c.step, 6)) << c.name;
+        EXPECT_TRUE(Reaches(f, "Locomotion", 40)) << c.name << ": the step leads into the walk";
+        Vec3 moved = f.Feet() - from;
+        EXPECT_GT(glm::dot(Vec3(moved.x, 0, moved.z), Vec3(c.horizontal, 0, c.vertical)), 0.2f) << c.name;
+        f.Seconds(0.5);
+        f.script().SetAxis("Horizontal", 0).SetAxis("Vertical", 0);
+        EXPECT_TRUE(Reaches(f, std::string("WalkStop_") + c.step, 6)) << c.name;
+        EXPECT_TRUE(Reaches(f, "Idle", 60)) << c.name << ": and the stop into a stand";
+    }
+}
+
 TEST(Locomotion, ShiftBeforeForwardStillSprintsAndLettingGoEndsIt) {
     PlayerFixture f;
     f.script().SetButton("Sprint", true);
