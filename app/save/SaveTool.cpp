@@ -14,6 +14,7 @@
 #include "game/data/PrefKeys.h"
 #include "platform/paths/Paths.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/PreferencesBackups.h"
 
 namespace us::app {
 namespace {
@@ -229,6 +230,21 @@ struct Session {
         return Write([](Preferences& store) { store.DeleteAll(); });
     }
 
+    int Backups() {
+        for (const std::string& name : PreferencesBackups::List(dataDir))
+            out << name << "\n";
+        return 0;
+    }
+
+    int Restore(const std::string& name) {
+        auto store = Preferences::Open(dataDir);
+        std::string error;
+        if (!PreferencesBackups::Restore(*store, dataDir, name, error)) return Fail(error);
+        if (store->Save()) return 0;
+        return Fail("the store could not be saved: " +
+                    (store->SaveProblem().empty() ? std::string("unknown error") : store->SaveProblem()));
+    }
+
     int DecodeWeapons(const std::string* text) {
         std::string raw;
         if (text) {
@@ -314,6 +330,8 @@ std::string SaveTool::Usage() {
            "  decode-weapons [BASE64]       the given or the stored weapons record, as JSON\n"
            "  encode-weapons [FILE|-]       the Base64 record of a weapons JSON (stdin by default)\n"
            "  check                         store integrity and record validity (exit 1 when unsound)\n"
+           "  backups                       the dated copies the menu's reset made, oldest first\n"
+           "  restore NAME                  replace every value by those of backup NAME, and save\n"
            "dump, get, check and decode-weapons only read the store; set and delete-all move a\n"
            "damaged store aside, as the game does, before they write.\n";
 }
@@ -355,6 +373,8 @@ int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std:
     if (cmd == "decode-weapons" && n <= 1) return s.DecodeWeapons(arg1);
     if (cmd == "encode-weapons" && n <= 1) return s.EncodeWeapons(arg1);
     if (cmd == "check" && n == 0) return s.Check();
+    if (cmd == "backups" && n == 0) return s.Backups();
+    if (cmd == "restore" && n == 1) return s.Restore(args[0]);
     return usage("unknown command or wrong arguments: " + cmd);
 }
 

@@ -1,5 +1,8 @@
 #include "engine/ui/UIMesh.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace us {
 
 SpriteBatch& UIMesh::BatchFor(const std::shared_ptr<Texture2D>& texture) {
@@ -10,9 +13,34 @@ SpriteBatch& UIMesh::BatchFor(const std::shared_ptr<Texture2D>& texture) {
 void UIMesh::Quad(const Mat4& m, Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c,
                   const std::shared_ptr<Texture2D>& tex) {
     if (c.a <= 0.0f || mx.x <= mn.x || mx.y <= mn.y) return;
+    auto P = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
+    if (clip) {
+        Vec3 a = P(mn.x, mn.y), d = P(mx.x, mx.y);
+        const bool straight = std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0;
+        float x0 = std::min(a.x, d.x), x1 = std::max(a.x, d.x), y0 = std::min(a.y, d.y), y1 = std::max(a.y, d.y);
+        const UIRect& k = *clip;
+        if (x1 <= k.x || y1 <= k.y || x0 >= k.x + k.width || y0 >= k.y + k.height) return;
+        if (straight) {
+            // Cut in local units, carrying the texture coordinates along.
+            auto cut = [](float& lo, float& hi, float& t0, float& t1, float wlo, float whi, float scale, float base,
+                          float klo, float khi) {
+                float nlo = std::max(wlo, klo), nhi = std::min(whi, khi);
+                float llo = (nlo - base) / scale, lhi = (nhi - base) / scale;
+                float span = hi - lo;
+                float f0 = (llo - lo) / span, f1 = (lhi - lo) / span;
+                float u0 = t0 + (t1 - t0) * f0, u1 = t0 + (t1 - t0) * f1;
+                lo = llo;
+                hi = lhi;
+                t0 = u0;
+                t1 = u1;
+            };
+            cut(mn.x, mx.x, uv0.x, uv1.x, x0, x1, m[0][0], m[3][0], k.x, k.x + k.width);
+            cut(mn.y, mx.y, uv0.y, uv1.y, y0, y1, m[1][1], m[3][1], k.y, k.y + k.height);
+            if (mx.x <= mn.x || mx.y <= mn.y) return;
+        }
+    }
     SpriteBatch& b = BatchFor(tex);
     Vec4 col{c.r, c.g, c.b, c.a};
-    auto P = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
     SpriteVertex v0{P(mn.x, mn.y), {uv0.x, uv0.y}, col}, v1{P(mx.x, mn.y), {uv1.x, uv0.y}, col},
         v2{P(mx.x, mx.y), {uv1.x, uv1.y}, col}, v3{P(mn.x, mx.y), {uv0.x, uv1.y}, col};
     b.vertices.insert(b.vertices.end(), {v0, v1, v2, v0, v2, v3});
@@ -20,9 +48,16 @@ void UIMesh::Quad(const Mat4& m, Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c,
 
 void UIMesh::Triangle(const Mat4& m, Vec2 a, Vec2 bb, Vec2 c, Color color) {
     if (color.a <= 0.0f) return;
+    auto P = [&](Vec2 p) { return Vec3(m * Vec4(p, 0, 1)); };
+    if (clip) {
+        Vec3 pa = P(a), pb = P(bb), pc = P(c);
+        const UIRect& k = *clip;
+        if (std::max({pa.x, pb.x, pc.x}) <= k.x || std::min({pa.x, pb.x, pc.x}) >= k.x + k.width ||
+            std::max({pa.y, pb.y, pc.y}) <= k.y || std::min({pa.y, pb.y, pc.y}) >= k.y + k.height)
+            return;
+    }
     SpriteBatch& b = BatchFor(nullptr);
     Vec4 col{color.r, color.g, color.b, color.a};
-    auto P = [&](Vec2 p) { return Vec3(m * Vec4(p, 0, 1)); };
     b.vertices.push_back({P(a), {0, 0}, col});
     b.vertices.push_back({P(bb), {0, 0}, col});
     b.vertices.push_back({P(c), {0, 0}, col});

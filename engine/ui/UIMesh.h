@@ -2,10 +2,12 @@
 // Collects the triangles of the UI in drawing order, starting a new batch whenever the
 // texture changes.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/RectTransform.h"
 
 namespace us {
 
@@ -15,6 +17,9 @@ public:
     // Screen pixels per local unit of the canvas being drawn (1 on world canvases), for
     // graphics that rasterise at their size on the screen.
     float pixelsPerUnit = 1.0f;
+    // World box outside of which nothing is drawn (a scroll view's window); quads that are
+    // not rotated are cut at its edges, others are kept or dropped whole.
+    std::optional<UIRect> clip;
     // A quad of local corners `min`..`max` under `toWorld`.
     void Quad(const Mat4& toWorld, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color,
               const std::shared_ptr<Texture2D>& texture);

@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -127,14 +128,13 @@ bool UISystem::TreesCurrent() const {
     return true;
 }
 
-void UISystem::Collect(Transform* t, Tree& tree) {
+void UISystem::Collect(Transform* t, Tree& tree, RectMask2D* mask) {
     GameObject* go = t->gameObject();
     bool active = go->activeInHierarchy();
     tree.shape.push_back({t, active ? uint32_t(t->children().size()) : kInactive});
     if (!active) return;
     RectTransform* rect = nullptr;
     Outline* outline = nullptr;
-    size_t firstGraphic = tree.graphics.size();
     for (auto& c : go->components()) {
         if (!c || c->DestroyRequested()) continue;
         Component* p = c.get();
@@ -143,18 +143,23 @@ void UISystem::Collect(Transform* t, Tree& tree) {
         if (!p->enabled()) continue;
         if (!rect) rect = dynamic_cast<RectTransform*>(p);
         if (!outline) outline = dynamic_cast<Outline*>(p);
-        if (auto* g = dynamic_cast<Graphic*>(p)) tree.graphics.push_back({g, nullptr});
+        if (auto* m = dynamic_cast<RectMask2D*>(p)) {
+            m->parentMask = mask;
+            mask = m;
+        }
         if (auto* s = dynamic_cast<Selectable*>(p)) {
             tree.selectables.push_back(s);
             if (auto* slider = dynamic_cast<Slider*>(p)) tree.sliders.push_back(slider);
         }
     }
-    for (size_t i = firstGraphic; i < tree.graphics.size(); ++i)
-        tree.graphics[i].outline = outline;
+    // The object's own graphics are clipped by its own mask too, wherever it sits among them.
+    for (auto& c : go->components())
+        if (c && !c->DestroyRequested() && c->enabled())
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) tree.graphics.push_back({g, outline, mask});
     size_t at = tree.rects.size();
     if (rect) tree.rects.push_back({rect, 0});
     for (Transform* child : t->children())
-        Collect(child, tree);
+        Collect(child, tree, mask);
     if (rect) tree.rects[at].end = uint32_t(tree.rects.size());
 }
 
@@ -239,6 +244,9 @@ GameObject* UISystem::Raycast(Vec2 screen, Vec3* worldPoint) {
         for (auto g = it->graphics.rbegin(); g != it->graphics.rend(); ++g) {
             Graphic* graphic = g->graphic;
             if (graphic->DestroyRequested() || !graphic->isActiveAndEnabled()) continue;
+            if (graphic->raycastTarget && g->mask && c->isOverlay() &&
+                !g->mask->ClipBox().Contains({world.x, world.y}))
+                continue;
             if (graphic->raycastTarget && graphic->HitTest(world)) {
                 if (worldPoint) *worldPoint = world;
                 return graphic->gameObject();
@@ -400,9 +408,15 @@ void UISystem::Contribute(RenderFrame& frame) {
         // Text on an overlay is rasterised at its size on the screen, sharp at any scale.
         if (t.canvas->isOverlay())
             mesh.pixelsPerUnit = t.canvas->scaleFactor > 0 ? t.canvas->scaleFactor : 1.0f;
-        for (const Tree::Drawn& d : t.graphics)
-            if (!d.graphic->DestroyRequested() && d.graphic->isActiveAndEnabled())
-                d.graphic->Draw(mesh, d.outline);
+        RectMask2D* clipping = nullptr;
+        for (const Tree::Drawn& d : t.graphics) {
+            if (d.graphic->DestroyRequested() || !d.graphic->isActiveAndEnabled()) continue;
+            if (d.mask != clipping && t.canvas->isOverlay()) {
+                clipping = d.mask;
+                mesh.clip = clipping ? std::optional<UIRect>(clipping->ClipBox()) : std::nullopt;
+            }
+            d.graphic->Draw(mesh, d.outline);
+        }
     }
 }
 

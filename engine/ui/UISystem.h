@@ -24,6 +24,7 @@ class Collider2D;
 class GameObject;
 class Graphic;
 class Outline;
+class RectMask2D;
 class RectTransform;
 class Selectable;
 class Slider;
@@ -92,6 +93,7 @@ private:
         struct Drawn {
             Graphic* graphic;
             Outline* outline;
+            RectMask2D* mask;  // the nearest mask above, or null
         };
         std::vector<Drawn> graphics;
         std::vector<Selectable*> selectables;
@@ -105,7 +107,7 @@ private:
     // Rebuilds the lists when a UI component or the hierarchy changed, and puts the canvases
     // in drawing order.
     void EnsureTrees();
-    static void Collect(Transform* t, Tree& tree);
+    static void Collect(Transform* t, Tree& tree, RectMask2D* mask = nullptr);
     static bool SameShape(Transform* t, const std::vector<Tree::Shape>& shape, size_t& at);
     static void LayOut(Tree& tree);
     void Process(const Pointer& p);

@@ -1,11 +1,13 @@
 #include "game/menus/LevelStart.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedState.h"
+#include "game/level/GameEvents.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AdsManagerAdmob.h"
 
@@ -86,6 +88,29 @@ void LevelStart::Start() {
         }
         if (locResult[i] < 1) unwon.push_back(i);
     }
+    for (size_t i = 0; i < statusTexts.size() && i < mapsButtons.size(); ++i)
+        if (statusTexts[i]) statusTexts[i]->text = StatusText(int(i));
+}
+
+LevelStart::ZoneState LevelStart::StateOf(int num) const {
+    if (num < 0 || size_t(num) >= mapsButtons.size()) return ZoneState::Locked;
+    if (size_t(num) < locResult.size() && locResult[size_t(num)] >= 1) return ZoneState::Won;
+    const Button* b = mapsButtons[size_t(num)].get();
+    return b && b->interactable() ? ZoneState::Open : ZoneState::Locked;
+}
+
+std::string LevelStart::StatusText(int num) const {
+    switch (StateOf(num)) {
+        case ZoneState::Won:
+            return "Won: " + std::to_string(locResult[size_t(num)]) + " kills";
+        case ZoneState::Open:
+            return "Open";
+        case ZoneState::Locked:
+            break;
+    }
+    const std::string& why = LockReason(num);
+    if (why.empty()) return "Locked";
+    return "Locked: " + std::string(1, char(std::tolower(why[0]))) + why.substr(1);
 }
 
 const std::string& LevelStart::LockReason(int num) const {
@@ -108,6 +133,7 @@ void LevelStart::HandOver(const std::string& map, int zone) {
 
 void LevelStart::StartLocation(int num) {
     HandOver(mapName, num);
+    GameEvents::Emit("zone_selected", {{"map", mapName}, {"zone", num}});
     locationNum = num;
     PreferencesStore::Save();
     if (loadingScreen) loadingScreen->SetActive(true);

@@ -20,6 +20,8 @@ public:
     std::vector<Ref<Button>> mapsButtons;  // one per zone, in zone order
     Ref<Text> lockNotice;                  // where a press on a locked zone says why
     Color passedTextColor{1, 1, 1, 1};     // a won zone's label, light on the dark tint
+    // Optional, one per zone button: where the zone says whether it is won, open or locked.
+    std::vector<Ref<Text>> statusTexts;
 
     // Live values.
     std::vector<int> locResult;
@@ -37,6 +39,10 @@ public:
     void StartLocation(int num);
     // Why zone `num` cannot be started yet ("Win zone 1 first"); empty when it can.
     const std::string& LockReason(int num) const;
+    enum class ZoneState { Won, Open, Locked };
+    ZoneState StateOf(int num) const;
+    // "Won: 37 kills", "Open" or "Locked: win zone 1 first".
+    std::string StatusText(int num) const;
     // A press on zone `num`: shows its lock reason in `lockNotice` when it is locked.
     void ExplainLock(int num);
 

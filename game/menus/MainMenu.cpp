@@ -1,12 +1,23 @@
 #include "game/menus/MainMenu.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "game/MessageNames.h"
+#include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
-#include "game/data/SavedState.h"
 #include "game/level/FocusMute.h"
+#include "game/level/GameEvents.h"
+#include "game/menus/WeaponsManager.h"
+#include "game/services/PlayGamesController.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/PreferencesBackups.h"
 #include "platform/services/Analytics.h"
 
 namespace us {
@@ -18,6 +29,14 @@ std::string FloatText(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", double(v));
     return buf;
+}
+
+void Show(const Ref<GameObject>& panel, bool on) {
+    if (panel) panel->SetActive(on);
+}
+
+bool Active(const Ref<GameObject>& panel) {
+    return panel && panel->activeSelf();
 }
 }  // namespace
 
@@ -35,17 +54,21 @@ void MainMenu::OnApplicationFocus(bool focused) {
 void MainMenu::Awake() {
     instance = this;
     Time::timeScale = 1.0f;
-    if (prefs::kVersion.Get() != SavedState::kGameVersion) SavedState::FirstRunSetup();
+    if (prefs::kVersion.Get() != gameVersion) SavedState::FirstRunSetup();
     int width = prefs::kNativeWidth.Get(), height = prefs::kNativeHeight.Get();
     float gain = prefs::kResolGain.Get();
+    resolGain = gain;
     Cursor::visible = true;
     Application::targetFrameRate = 60;
     Screen::sleepTimeout = SleepTimeout::NeverSleep;
-    // A desktop window keeps the size the player gave it; phones render at the reduced size.
+    // A desktop window keeps the size the player gave it and scales its picture instead;
+    // phones render at the reduced size.
     if (Application::platform == RuntimePlatform::Android ||
         Application::platform == RuntimePlatform::IPhonePlayer)
         Screen::SetResolution(int(gain * float(width)), int(gain * float(height)), true);
     Log::Info("ResolGain (Menu): " + FloatText(gain));
+    if (rtShadows) rtShadows->onValueChanged.AddListener([this](bool on) { SetRTShadows(on); });
+    if (showFPS) showFPS->onValueChanged.AddListener([this](bool on) { SetShowFPS(on); });
     godMode = prefs::kGodmode.Get() > 0;
     if (godMode && Version) Version->text = "GOD mode ON";
     Analytics::LogEvent("MainMenu_Enterence");
@@ -53,13 +76,230 @@ void MainMenu::Awake() {
 }
 
 void MainMenu::Start() {
+    StartRoutine(GodWatcher());
     SavedState::BookResult();
     if (totalFrags) totalFrags->text = std::to_string(prefs::kTotalFrags.Get());
     RefreshFunds();
     Cursor::visible = true;
     Cursor::lockState = CursorLockMode::None;
+    wpClass = Constants::LoadWeaponsClass(WeaponsClass());
+    int last = prefs::kLastWeapon.Get();
+    if (last < 0 || last >= WeaponsClass::kCount) {
+        // Used as an index it would reach past the catalogue.
+        Log::Warning("Stored lastWeapon " + std::to_string(last) + " is no catalogue weapon; showing " +
+                     std::to_string(kDefaultWeapon));
+        last = kDefaultWeapon;
+    }
+    RefreshVisual(last);
     prefs::kCurrentLocationResult.Set(0);
     PreferencesStore::Save();
+}
+
+// --- Panels ---------------------------------------------------------------------------------
+
+void MainMenu::EmitPanel(const char* name) {
+    GameEvents::Emit("menu_panel", {{"panel", name}});
+}
+
+void MainMenu::ShowOnly(GameObject* panel, const char* name) {
+    for (const Ref<GameObject>* p : {&weaponsContainer, &levelsContainer, &SettingsWindow, &skinsPanel,
+                                     &controlsPanel, &shopPanel, &quitConfirm})
+        if (*p && p->get() != panel) (*p)->SetActive(false);
+    if (panel) panel->SetActive(true);
+    col = {1, 1, 1, panel ? 0.1f : 1.0f};
+    if (logo) logo->color = col;
+    EmitPanel(name);
+}
+
+void MainMenu::OpenWeaponsContainer() {
+    for (const Ref<GameObject>* p : {&levelsContainer, &weaponsContainer, &SettingsWindow, &MainmenuPnl}) {
+        if (!Active(*p)) continue;
+        col = {1, 1, 1, 0.1f};
+        if (logo) logo->color = col;
+        Show(levelsContainer, false);
+        Show(weaponsContainer, true);
+        Show(SettingsWindow, false);
+    }
+    for (const Ref<GameObject>* p : {&skinsPanel, &controlsPanel, &shopPanel, &quitConfirm})
+        Show(*p, false);
+    EmitPanel("weapons");
+}
+
+void MainMenu::OpenLevelsContainer() {
+    for (const Ref<GameObject>* p : {&levelsContainer, &weaponsContainer, &SettingsWindow, &MainmenuPnl}) {
+        if (!Active(*p)) continue;
+        Show(weaponsContainer, false);
+        col = {1, 1, 1, 0.1f};
+        if (logo) logo->color = col;
+        Show(levelsContainer, true);
+        Show(weaponsContainer, false);
+        Show(SettingsWindow, false);
+    }
+    for (const Ref<GameObject>* p : {&skinsPanel, &controlsPanel, &shopPanel, &quitConfirm})
+        Show(*p, false);
+    EmitPanel("levels");
+}
+
+void MainMenu::OpenSettings() {
+    for (const Ref<GameObject>* p : {&levelsContainer, &weaponsContainer, &SettingsWindow, &MainmenuPnl}) {
+        if (!Active(*p)) continue;
+        Show(levelsContainer, false);
+        Show(SettingsWindow, true);
+        Show(weaponsContainer, false);
+        for (auto& t : resolSettings)
+            if (t) t->SetIsOnWithoutNotify(false);
+        int pick = 2;
+        if (resolGain > 0.75f) {
+            pick = 0;
+            Log::Info("resolGain = 1f");
+        } else if (resolGain > 0.5f) {
+            pick = 1;
+            Log::Info("resolGain = 0.75f");
+        } else {
+            Log::Info("resolGain = 0.5f");
+        }
+        if (resolSettings[size_t(pick)]) resolSettings[size_t(pick)]->SetIsOnWithoutNotify(true);
+        Show(restartButton, false);
+        if (rtShadows) rtShadows->SetIsOnWithoutNotify(prefs::kRTShadows.Get() > 0);
+        if (showFPS) showFPS->SetIsOnWithoutNotify(prefs::kShowFPS.Get() > 0);
+    }
+    for (const Ref<GameObject>* p : {&skinsPanel, &controlsPanel, &shopPanel, &quitConfirm})
+        Show(*p, false);
+    EmitPanel("settings");
+}
+
+void MainMenu::OpenSkins() {
+    ShowOnly(skinsPanel.get(), "skins");
+}
+void MainMenu::OpenControls() {
+    ShowOnly(controlsPanel.get(), "controls");
+}
+void MainMenu::OpenShop() {
+    ShowOnly(shopPanel.get(), "shop");
+}
+void MainMenu::OpenMainPanel() {
+    ShowOnly(nullptr, "main");
+}
+
+std::string MainMenu::CurrentPanel() const {
+    struct Named {
+        const Ref<GameObject>* panel;
+        const char* name;
+    };
+    for (Named n : {Named{&quitConfirm, "quit"}, Named{&shopPanel, "shop"}, Named{&controlsPanel, "controls"},
+                    Named{&skinsPanel, "skins"}, Named{&SettingsWindow, "settings"},
+                    Named{&weaponsContainer, "weapons"}, Named{&levelsContainer, "levels"}})
+        if (Active(*n.panel)) return n.name;
+    return "main";
+}
+
+// --- Weapons ----------------------------------------------------------------------------------
+
+void MainMenu::RefreshVisual(int num) {
+    if (num < 0 || num >= WeaponsClass::kCount) return;
+    if (wpClass.wConf[size_t(num)].slot == 0) return;
+    for (size_t i = 0; i < wpClass.wConf.size() && i < weapons.size(); ++i)
+        if (wpClass.wConf[i].slot > 0 && weapons[i].weaponModel) weapons[i].weaponModel->SetActive(false);
+    if (size_t(num) < weapons.size() && weapons[size_t(num)].weaponModel)
+        weapons[size_t(num)].weaponModel->SetActive(true);
+    prefs::kLastWeapon.Set(num);
+}
+
+bool MainMenu::Owned(int num) const {
+    return wpClass.wConf[size_t(num)].avail || prefs::kWeaponOwned.Get(num) == prefs::kPurchased;
+}
+
+void MainMenu::ShowStatus(const std::string& text) {
+    if (statusString) statusString->text = text;
+    Show(purchaseStatusWindow, true);
+}
+
+void MainMenu::RefreshBuyButtons() {
+    for (WeaponsManager* w : FindObjectsOfType<WeaponsManager>())
+        w->CheckStatus();
+}
+
+void MainMenu::OnWeaponPress(int num) {
+    if (num < 0 || num >= WeaponsClass::kCount) return;
+    // A weapon bought here keeps `avail` unset in the record, so the stored ownership is
+    // asked too: without it a second press would charge again.
+    if (Owned(num)) {
+        ShowStatus("purchase Failed you already purchased ");
+        return;
+    }
+    WeaponsClass::WPStruct& w = wpClass.wConf[size_t(num)];
+    int funds = prefs::kTotalFunds.Get();
+    if (!godMode && funds < w.price) {
+        Show(RewardedPanal, true);
+        return;
+    }
+    int after = int(std::max<int64_t>(int64_t(funds) - w.price, INT32_MIN));
+    prefs::kTotalFunds.Set(after);
+    Show(RewardedPanal, false);
+    ShowStatus("Weapon Unlocked for One time");
+    prefs::kWeaponOwned.Set(num, prefs::kPurchased);
+    Show(weaponsContainer, false);
+    if (ShopMainMenu) ShopMainMenu->SetInteractable(true);
+    w.en = true;
+    RefreshVisual(num);
+    Constants::SaveWeaponsClass(wpClass);
+    PreferencesStore::Save();
+    RefreshFunds();
+    Analytics::LogEvent(Analytics::kPurchase);
+    GameEvents::Emit("purchase", {{"weapon", w.name}, {"index", num}, {"price", w.price}, {"funds", after}});
+    // The button says "Owned" now, not at its next status check.
+    RefreshBuyButtons();
+}
+
+bool MainMenu::buyConfirmed(int num) {
+    if (num < 0 || num >= WeaponsClass::kCount) return false;
+    WeaponsClass::WPStruct& w = wpClass.wConf[size_t(num)];
+    int funds = prefs::kTotalFunds.Get();
+    if (!godMode && funds < w.price) return false;
+    funds = int(std::max<int64_t>(int64_t(funds) - w.price, INT32_MIN));
+    prefs::kTotalFunds.Set(funds);
+    w.avail = true;
+    Constants::SaveWeaponsClass(wpClass);
+    PreferencesStore::Save();
+    RefreshFunds();
+    return true;
+}
+
+bool MainMenu::BuyShopItem(const shop::ShopItem& item) {
+    if (item.CurrencyType != "POINTS") return false;  // store purchases are not the menu's to make
+    int held = PreferencesStore::GetInt(item.Key, 0);
+    if (held >= item.MaxQTY) {
+        ShowStatus("You already hold the most " + item.ItemName + " you can");
+        return false;
+    }
+    int price = int(item.Cost);
+    int funds = prefs::kTotalFunds.Get();
+    if (!godMode && funds < price) {
+        Show(RewardedPanal, true);
+        return false;
+    }
+    int after = int(std::max<int64_t>(int64_t(funds) - price, INT32_MIN));
+    prefs::kTotalFunds.Set(after);
+    PreferencesStore::SetInt(item.Key, std::min(item.MaxQTY, held + std::max(1, item.ItemQTY())));
+    PreferencesStore::Save();
+    RefreshFunds();
+    Analytics::LogEvent(Analytics::kPurchase);
+    GameEvents::Emit("purchase", {{"item", item.Key}, {"price", price}, {"funds", after}});
+    return true;
+}
+
+// --- Skins, funds, settings ----------------------------------------------------------------
+
+void MainMenu::skinPlus() {
+    playerSkin = playerSkin >= kSkins - 1 ? 0 : playerSkin + 1;
+    prefs::kPlayerSkin.Set(playerSkin);
+    if (skinLabel) skinLabel->text = "Skin " + std::to_string(playerSkin + 1);
+}
+
+void MainMenu::skinMinus() {
+    playerSkin = playerSkin <= 0 ? kSkins - 1 : playerSkin - 1;
+    prefs::kPlayerSkin.Set(playerSkin);
+    if (skinLabel) skinLabel->text = "Skin " + std::to_string(playerSkin + 1);
 }
 
 void MainMenu::AddFunds(int amount) {
@@ -70,6 +310,108 @@ void MainMenu::AddFunds(int amount) {
 
 void MainMenu::RefreshFunds() {
     if (totalFunds) totalFunds->text = "Available funds:  " + std::to_string(prefs::kTotalFunds.Get()) + " z";
+}
+
+void MainMenu::GraphicSetting(float gain) {
+    Log::Info("Settings resolGain: " + FloatText(gain));
+    prefs::kResolGain.Set(gain);
+    PreferencesStore::Save();
+    Show(restartButton, true);
+    GameEvents::Emit("setting", {{"key", "resolGain"}, {"value", gain}});
+}
+
+void MainMenu::SetRTShadows(bool state) {
+    prefs::kRTShadows.Set(state ? 1 : 0);
+    PreferencesStore::Save();
+    GameEvents::Emit("setting", {{"key", "RTShadows"}, {"value", state ? 1 : 0}});
+}
+
+void MainMenu::SetShowFPS(bool state) {
+    prefs::kShowFPS.Set(state ? 1 : 0);
+    PreferencesStore::Save();
+    GameEvents::Emit("setting", {{"key", "showFPS"}, {"value", state ? 1 : 0}});
+}
+
+// --- God mode and the hidden reset -----------------------------------------------------------
+
+void MainMenu::godModeEnabler() {
+    ++godCounter;
+    Log::Info("GodCounter: " + std::to_string(godCounter));
+}
+
+Routine MainMenu::GodWatcher() {
+    for (;;) {
+        godCounter = 0;
+        co_await WaitForSeconds(kGodPeriod);
+        if (godCounter > kGodTaps) {
+            godCounter = 0;
+            godMode = !godMode;
+            if (!godMode) {
+                if (Version) Version->text = "GOD mode off";
+            } else {
+                if (godClip) AudioSource::PlayClipAtPoint(godClip, transform()->position(), 1.0f);
+                if (Version) Version->text = "GOD mode ON";
+            }
+            prefs::kGodmode.Set(godMode ? 1 : 0);
+            PreferencesStore::Save();
+        }
+        bool chord = true;
+        for (KeyCode k : kResetChord)
+            chord = chord && Input::GetKey(k);
+        if (chord) {
+            Log::Error("Flush local stat");
+            std::string backup = ResetStore();
+            RefreshFunds();
+            if (totalFrags) totalFrags->text = std::to_string(prefs::kTotalFrags.Get());
+            ShowStatus(backup.empty() ? "Saved data wiped" : "Saved data wiped; a copy was kept as " + backup);
+        }
+    }
+}
+
+std::string MainMenu::ResetStore() {
+    PreferencesStore::Save();
+    Preferences& store = PreferencesStore::Current();
+    std::string backup;
+    // A wipe can be regretted: the store is copied first, beside itself.
+    if (!store.FilePath().empty())
+        backup = PreferencesBackups::Make(store, std::filesystem::path(store.FilePath()).parent_path().string());
+    PreferencesStore::DeleteAll();
+    PreferencesStore::Save();
+    if (!backup.empty()) Log::Info("Store backed up as " + backup + " before the wipe");
+    return backup;
+}
+
+// --- Services and leaving -----------------------------------------------------------------
+
+void MainMenu::getAchievements() {
+    if (PlayGamesController::instance) PlayGamesController::instance->ShowAchivements();
+}
+
+void MainMenu::getLeaderboard() {
+    if (PlayGamesController::instance) PlayGamesController::instance->ShowLeaderboard();
+}
+
+void MainMenu::AskQuit() {
+    if (quitConfirm) {
+        quitConfirm->SetActive(true);
+        EmitPanel("quit");
+    } else {
+        LeaveGame();
+    }
+}
+
+void MainMenu::LeaveGame() {
+    if (prefs::kAdsPassed.Get() <= 0 && leaveADS) {
+        Show(quitConfirm, false);
+        leaveADS->SetActive(true);
+        EmitPanel("leave");
+    } else {
+        QuitGame();
+    }
+}
+
+void MainMenu::QuitGame() {
+    Application::Quit();
 }
 
 }  // namespace us

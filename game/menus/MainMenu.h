@@ -1,27 +1,118 @@
 #pragma once
-// The main menu scene's controller: books the level just played into funds and kills and
-// shows them. The shop, skins, settings and god-mode watcher build on this.
+// The main menu scene's controller: applies the graphics settings, books the level just
+// played into funds and kills, loads (and repairs) the weapons record, sells weapons, switches
+// panels, skins and settings, and runs the hidden god mode and the hidden reset of the store.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Core.h"
+#include "engine/input/KeyCode.h"
+#include "engine/render/Texture2D.h"
+#include "game/data/SavedState.h"
+#include "game/data/WeaponsClass.h"
+#include "game/menus/shop.h"
 
 namespace us {
 
+class Button;
+class Image;
 class Text;
+class Toggle;
 
 class MainMenu : public Component {
 public:
+    static constexpr int32_t gameVersion = SavedState::kGameVersion;
+    // God mode flips when more than kGodTaps taps arrive within one kGodPeriod.
+    static constexpr float kGodPeriod = 3.0f;
+    static constexpr int kGodTaps = 5;
+    // Held together at a watcher check, they back the store up and wipe it.
+    static constexpr std::array<KeyCode, 4> kResetChord{KeyCode::LeftControl, KeyCode::LeftShift, KeyCode::F,
+                                                        KeyCode::D};
+    static constexpr int kSkins = 10;
+    static constexpr int kDefaultWeapon = 5;
+
     static Ref<MainMenu> instance;
     static bool godMode;
 
-    // Designer values.
+    struct WeaponView {
+        std::shared_ptr<Sprite> texEn, texDis;
+        Ref<GameObject> weaponModel;
+    };
+
+    WeaponsClass wpClass;
+    std::vector<WeaponView> weapons;  // by catalogue index
+    int playerSkin = 0;
+    float resolGain = 1.0f;
+    int godCounter = 0;
+    Color col{1, 1, 1, 1};
+
+    // Designer values: panels and controls.
+    Ref<GameObject> MainmenuPnl, weaponsContainer, levelsContainer, SettingsWindow, purchaseStatusWindow;
+    Ref<Text> statusString;
+    Ref<GameObject> RewardedPanal, leaveADS, restartButton;
+    Ref<Button> ShopMainMenu;
     Ref<Text> totalFrags, totalFunds, Version;
+    Ref<Image> logo;
+    std::array<Ref<Toggle>, 3> resolSettings;
+    Ref<Toggle> rtShadows, showFPS;
+    AudioClipPtr godClip;
+    // Panels beyond the four the switching rule names; each hides the others when opened.
+    Ref<GameObject> skinsPanel, controlsPanel, shopPanel, quitConfirm;
+    // Shows the skin number the arrows chose.
+    Ref<Text> skinLabel;
 
     static void Messages(MessageTable& m);
     void Awake() override;
     void Start() override;
-    // The menu goes silent while the window is in the background.
     void OnApplicationFocus(bool focused);
+
+    void OpenWeaponsContainer();
+    void OpenLevelsContainer();
+    void OpenSettings();
+    // The extra panels and the way back; no logo dimming rule of their own beyond the others'.
+    void OpenSkins();
+    void OpenControls();
+    void OpenShop();
+    void OpenMainPanel();
+    // The panel the player sees now: "main", "weapons", "levels", "settings", "skins",
+    // "controls" or "shop".
+    std::string CurrentPanel() const;
+
+    void RefreshVisual(int num);
+    void OnWeaponPress(int num);
+    bool buyConfirmed(int num);
+    // A shop item bought for funds: its quantity key grows by what it grants, within its
+    // limit. False (with the reason shown) when it is at its limit or the funds fall short.
+    bool BuyShopItem(const shop::ShopItem& item);
+    void skinPlus();
+    void skinMinus();
     void AddFunds(int amount);
     void RefreshFunds();
+    void GraphicSetting(float gain);
+    void SetRTShadows(bool state);
+    void SetShowFPS(bool state);
+    void godModeEnabler();
+    void getAchievements();
+    void getLeaderboard();
+    // The quit button: asks first, then LeaveGame.
+    void AskQuit();
+    void LeaveGame();
+    void QuitGame();
+
+    // Copies the store to a dated backup, then deletes every key and saves. The backup's
+    // name, or empty when the store lives in memory only.
+    static std::string ResetStore();
+
+private:
+    Routine GodWatcher();
+    void ShowOnly(GameObject* panel, const char* name);
+    void ShowStatus(const std::string& text);
+    void RefreshBuyButtons();
+    bool Owned(int num) const;
+    void EmitPanel(const char* name);
 };
 
 }  // namespace us

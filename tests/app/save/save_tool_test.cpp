@@ -9,6 +9,7 @@
 #include "app/save/SaveTool.h"
 #include "game/data/Constants.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/PreferencesBackups.h"
 #include "platform/prefs/TempStoreFolder.h"
 
 namespace us {
@@ -268,6 +269,31 @@ TEST_F(SaveToolTest, DeleteAllAsksOnATerminalAndOtherwiseNeedsYes) {
         Output o = Run(c.args, c.answer, c.terminal);
         EXPECT_EQ(o.code, c.code) << o.err;
         EXPECT_EQ(Run({"get", "totalFunds"}).code, c.deleted ? 3 : 0);
+    }
+}
+
+TEST_F(SaveToolTest, BackupsAreListedAndOneRestoresEveryValue) {
+    EXPECT_EQ(Run({"backups"}).out, "");
+    ASSERT_EQ(Run({"set", "totalFunds", "int", "900"}).code, 0);
+    ASSERT_EQ(Run({"set", "result_map1", "string", "4;0;0"}).code, 0);
+    std::string name;
+    {
+        auto store = Preferences::Open(dir_);
+        name = PreferencesBackups::Make(*store, dir_);
+    }
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(Run({"backups"}).out, name + "\n");
+    ASSERT_EQ(Run({"delete-all", "--yes"}).code, 0);
+    ASSERT_EQ(Run({"set", "totalFrags", "int", "3"}).code, 0);
+    Output restored = Run({"restore", name});
+    EXPECT_EQ(restored.code, 0) << restored.err;
+    EXPECT_EQ(Run({"get", "totalFunds"}).out, "900\n");
+    EXPECT_EQ(Run({"get", "result_map1"}).out, "4;0;0\n");
+    EXPECT_EQ(Run({"get", "totalFrags"}).code, SaveTool::kAbsent) << "the backup replaces everything";
+    for (const char* bad : {"store-1999-01-01-000000", "../store", ""}) {
+        Output o = Run({"restore", bad});
+        EXPECT_EQ(o.code, SaveTool::kFailed) << bad;
+        EXPECT_NE(o.err.find("no backup named"), std::string::npos) << bad;
     }
 }
 
