@@ -1,5 +1,7 @@
 #include "app/UiDump.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/Summary.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -27,6 +30,13 @@ std::string Label(GameObject& go) {
     for (Text* t : go.GetComponentsInChildren<Text>())
         if (Shown(t)) return t->text;
     return {};
+}
+
+UIRect Cut(UIRect r, const std::optional<UIRect>& clip) {
+    if (!clip) return r;
+    float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+    float x1 = std::min(r.x + r.width, clip->x + clip->width), y1 = std::min(r.y + r.height, clip->y + clip->height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 bool HasRectChild(GameObject& go) {
@@ -68,25 +78,28 @@ std::string Describe(GameObject& go, Json& e) {
 
 // `overlay`: the nearest canvas above is a screen-space one; world-space canvases (labels
 // over heads) have no screen rectangle.
-void Walk(GameObject& go, const std::string& parentPath, bool overlay, Json& out) {
+// `clip`: the box of the masks above (a scroll view's window); what lies outside it cannot
+// be seen or pressed, so it is left out, and what lies partly in is cut to it.
+void Walk(GameObject& go, const std::string& parentPath, bool overlay, std::optional<UIRect> clip, Json& out) {
     if (!go.activeInHierarchy()) return;
     std::string path = parentPath.empty() ? go.name : parentPath + "/" + go.name;
     if (auto* canvas = go.GetComponent<Canvas>()) overlay = Shown(canvas) && canvas->isOverlay();
     auto* rt = go.GetComponent<RectTransform>();
+    if (overlay && rt && Shown(go.GetComponent<RectMask2D>())) clip = Cut(rt->WorldBox(), clip);
     if (overlay && rt) {
         Json e = Json::object();
         e["path"] = path;
         e["kind"] = nullptr;
-        UIRect r = rt->WorldBox();
+        UIRect r = Cut(rt->WorldBox(), clip);
         e["rect"] = {Rounded(r.x), Rounded(r.y), Rounded(r.width), Rounded(r.height)};
-        std::string kind = Describe(go, e);
+        std::string kind = r.width > 0 && r.height > 0 ? Describe(go, e) : std::string();
         if (!kind.empty()) {
             e["kind"] = kind;
             out.push_back(std::move(e));
         }
     }
     for (Transform* child : go.transform()->children())
-        Walk(*child->gameObject(), path, overlay, out);
+        Walk(*child->gameObject(), path, overlay, clip, out);
 }
 
 }  // namespace
@@ -95,7 +108,7 @@ Json DumpUi() {
     Json elements = Json::array();
     if (Engine::Exists()) {
         for (GameObject* go : Engine::Get().AllObjects())
-            if (!go->transform()->parent()) Walk(*go, "", false, elements);
+            if (!go->transform()->parent()) Walk(*go, "", false, std::nullopt, elements);
     }
     Json out = Json::object();
     out["screen"] = {{"width", Screen::width}, {"height", Screen::height}};

@@ -37,7 +37,16 @@ void Screen::SetResolution(int w, int h, bool full) {
     currentResolution.height = h;
 }
 
+int QualitySettings::vSyncCount = 1;
+float QualitySettings::renderScale = 1.0f;
+
+void QualitySettings::Reset() {
+    vSyncCount = 1;
+    renderScale = 1.0f;
+}
+
 void Screen::Reset() {
+    QualitySettings::Reset();
     SetResolution(1280, 720, false);
     dpi = 96.0f;
     sleepTimeout = SleepTimeout::SystemSetting;

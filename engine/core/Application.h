@@ -53,6 +53,16 @@ public:
     static void Reset();
 };
 
+// What the game asks of the picture; the window and the renderer follow these each frame.
+class QualitySettings {
+public:
+    // 0 draws as fast as it can, 1 waits for the display.
+    static int vSyncCount;
+    // Share of the window's size the 3D views are drawn at (0.25..1).
+    static float renderScale;
+    static void Reset();
+};
+
 enum class CursorLockMode { None, Locked, Confined };
 
 class Cursor {

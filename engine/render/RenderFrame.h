@@ -75,6 +75,9 @@ struct ViewData {
 struct RenderFrame {
     int width = 1;
     int height = 1;
+    // The views are drawn at this share of the window's size and scaled up to it; the
+    // overlay UI stays sharp at the full size.
+    float renderScale = 1;
 
     // Lighting shared by every view.
     Vec3 lightDirection{0, -1, 0};

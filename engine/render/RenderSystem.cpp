@@ -206,6 +206,7 @@ void RenderSystem::ResetFrame(RenderFrame& f) {
 bool RenderSystem::EnvironmentPass(RenderFrame& f) {
     f.width = std::max(Screen::width, 1);
     f.height = std::max(Screen::height, 1);
+    f.renderScale = QualitySettings::renderScale;
     f.ambient = RenderSettings::ambientLight;
     f.fog = RenderSettings::fog;
     f.fogColor = RenderSettings::fogColor;

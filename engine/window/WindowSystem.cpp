@@ -124,6 +124,19 @@ void WindowSystem::ToggleFullscreen() {
     RefreshSize();
 }
 
+void WindowSystem::ApplyQuality() {
+    if (Screen::fullScreen != fullscreen_) {
+        bool want = Screen::fullScreen;
+        if (fullscreen_ != want) ToggleFullscreen();
+    }
+    int vsync = QualitySettings::vSyncCount > 0 ? 1 : 0;
+    if (vsync != appliedVsync_) {
+        appliedVsync_ = vsync;
+        // Adaptive vsync where the driver has it.
+        if (!vsync || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(vsync);
+    }
+}
+
 void WindowSystem::RequestScreenshot(std::string path) {
     screenshotPending_ = true;
     screenshotPath_ = std::move(path);
@@ -189,6 +202,7 @@ void WindowSystem::EndFrame() {
         if (lastScreenshotOk_) Log::Info("Screenshot saved: " + path);
     }
     SDL_GL_SwapWindow(window_);
+    ApplyQuality();
     ApplyCursor();
     PumpEvents();
 }

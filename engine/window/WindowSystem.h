@@ -5,7 +5,8 @@
 // input system, which applies them at the next frame's start. F11 and Alt+Enter switch borderless desktop
 // fullscreen, F12 saves a screenshot. Focus changes set Application::isFocused and are broadcast to the scene
 // as "OnApplicationFocus" (bool). Each frame the window follows Cursor: a locked cursor is captured
-// (relative mouse motion, the pointer hidden), a confined one kept inside the window.
+// (relative mouse motion, the pointer hidden), a confined one kept inside the window, and
+// Screen::fullScreen and QualitySettings::vSyncCount are applied when the game changes them.
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -75,6 +76,8 @@ private:
     // What the window last applied; -1 before the first frame.
     int appliedLock_ = -1;
     int appliedVisible_ = -1;
+    int appliedVsync_ = -1;
+    void ApplyQuality();
 };
 
 }  // namespace us

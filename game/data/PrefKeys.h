@@ -75,6 +75,9 @@ inline constexpr IntKey kShowFPS{"showFPS", 0};
 // Frames a second a window draws at most: 0 the display's rate, 30, 60 or 120, -1 no cap.
 inline constexpr IntKey kFrameRateCap{"frameRateCap", 0};
 inline constexpr IntKey kGodmode{"godmode", 0};
+// The desktop window: 1 full screen, 0 a window; 1 waits for the display's refresh.
+inline constexpr IntKey kFullScreen{"fullScreen", 0};
+inline constexpr IntKey kVsync{"vsync", 1};
 inline constexpr FloatKey kSensX{"SensX", 2.0f};
 inline constexpr FloatKey kSensY{"SensY", 2.0f};
 // Inverted vertical look when > 0: 1.0 when inverted, -1.0 when not.
@@ -168,6 +171,8 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kShowFPS),
     Typed(kFrameRateCap),
     Typed(kGodmode),
+    Typed(kFullScreen),
+    Typed(kVsync),
     Typed(kSensX),
     Typed(kSensY),
     Typed(kInvertY),

@@ -1,5 +1,6 @@
 #include "game/menus/MainMenu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
+#include "game/menus/FPSCounter.h"
 #include "game/menus/WeaponsManager.h"
 #include "game/services/PlayGamesController.h"
 #include "platform/prefs/Preferences.h"
@@ -67,6 +69,10 @@ void MainMenu::Awake() {
         Application::platform == RuntimePlatform::IPhonePlayer)
         Screen::SetResolution(int(gain * float(width)), int(gain * float(height)), true);
     Log::Info("ResolGain (Menu): " + FloatText(gain));
+    if (Desktop()) ApplyDesktopSettings();
+    FPSCounter::Ensure();
+    if (fullScreenToggle) fullScreenToggle->onValueChanged.AddListener([this](bool on) { SetFullScreen(on); });
+    if (vsyncToggle) vsyncToggle->onValueChanged.AddListener([this](bool on) { SetVsync(on); });
     if (rtShadows) rtShadows->onValueChanged.AddListener([this](bool on) { SetRTShadows(on); });
     if (showFPS) showFPS->onValueChanged.AddListener([this](bool on) { SetShowFPS(on); });
     godMode = prefs::kGodmode.Get() > 0;
@@ -162,6 +168,8 @@ void MainMenu::OpenSettings() {
         Show(restartButton, false);
         if (rtShadows) rtShadows->SetIsOnWithoutNotify(prefs::kRTShadows.Get() > 0);
         if (showFPS) showFPS->SetIsOnWithoutNotify(prefs::kShowFPS.Get() > 0);
+        if (fullScreenToggle) fullScreenToggle->SetIsOnWithoutNotify(prefs::kFullScreen.Get() > 0);
+        if (vsyncToggle) vsyncToggle->SetIsOnWithoutNotify(prefs::kVsync.Get() > 0);
     }
     for (const Ref<GameObject>* p : {&skinsPanel, &controlsPanel, &shopPanel, &quitConfirm})
         Show(*p, false);
@@ -317,6 +325,8 @@ void MainMenu::GraphicSetting(float gain) {
     prefs::kResolGain.Set(gain);
     PreferencesStore::Save();
     Show(restartButton, true);
+    // A window can show the new scale at once.
+    if (Desktop()) ApplyDesktopSettings();
     GameEvents::Emit("setting", {{"key", "resolGain"}, {"value", gain}});
 }
 
@@ -329,7 +339,32 @@ void MainMenu::SetRTShadows(bool state) {
 void MainMenu::SetShowFPS(bool state) {
     prefs::kShowFPS.Set(state ? 1 : 0);
     PreferencesStore::Save();
+    if (FPSCounter* counter = FindObjectOfType<FPSCounter>(true)) counter->Refresh();
     GameEvents::Emit("setting", {{"key", "showFPS"}, {"value", state ? 1 : 0}});
+}
+
+void MainMenu::SetFullScreen(bool state) {
+    prefs::kFullScreen.Set(state ? 1 : 0);
+    PreferencesStore::Save();
+    if (Desktop()) ApplyDesktopSettings();
+    GameEvents::Emit("setting", {{"key", "fullScreen"}, {"value", state ? 1 : 0}});
+}
+
+void MainMenu::SetVsync(bool state) {
+    prefs::kVsync.Set(state ? 1 : 0);
+    PreferencesStore::Save();
+    if (Desktop()) ApplyDesktopSettings();
+    GameEvents::Emit("setting", {{"key", "vsync"}, {"value", state ? 1 : 0}});
+}
+
+bool MainMenu::Desktop() {
+    return Application::platform != RuntimePlatform::Android && Application::platform != RuntimePlatform::IPhonePlayer;
+}
+
+void MainMenu::ApplyDesktopSettings() {
+    QualitySettings::renderScale = std::clamp(prefs::kResolGain.Get(), 0.25f, 1.0f);
+    QualitySettings::vSyncCount = prefs::kVsync.Get() > 0 ? 1 : 0;
+    Screen::fullScreen = prefs::kFullScreen.Get() > 0;
 }
 
 // --- God mode and the hidden reset -----------------------------------------------------------
@@ -389,6 +424,18 @@ void MainMenu::getAchievements() {
 
 void MainMenu::getLeaderboard() {
     if (PlayGamesController::instance) PlayGamesController::instance->ShowLeaderboard();
+}
+
+void MainMenu::Back() {
+    for (const Ref<GameObject>* dialog : {&leaveADS, &quitConfirm, &RewardedPanal, &purchaseStatusWindow})
+        if (Active(*dialog)) {
+            (*dialog)->SetActive(false);
+            return;
+        }
+    if (CurrentPanel() != "main")
+        OpenMainPanel();
+    else
+        AskQuit();
 }
 
 void MainMenu::AskQuit() {

@@ -58,6 +58,8 @@ public:
     Ref<Image> logo;
     std::array<Ref<Toggle>, 3> resolSettings;
     Ref<Toggle> rtShadows, showFPS;
+    // Desktop window settings.
+    Ref<Toggle> fullScreenToggle, vsyncToggle;
     AudioClipPtr godClip;
     // Panels beyond the four the switching rule names; each hides the others when opened.
     Ref<GameObject> skinsPanel, controlsPanel, shopPanel, quitConfirm;
@@ -94,9 +96,16 @@ public:
     void GraphicSetting(float gain);
     void SetRTShadows(bool state);
     void SetShowFPS(bool state);
+    void SetFullScreen(bool state);
+    void SetVsync(bool state);
+    // A desktop draws its views at the gain's share of the window and keeps its window size.
+    static bool Desktop();
+    static void ApplyDesktopSettings();
     void godModeEnabler();
     void getAchievements();
     void getLeaderboard();
+    // Esc or B: closes the open dialog, else goes back to the main panel, else asks to quit.
+    void Back();
     // The quit button: asks first, then LeaveGame.
     void AskQuit();
     void LeaveGame();

@@ -1,7 +1,8 @@
 // The main menu, and a level with its objective panel open, in windows of five sizes from a
 // small landscape phone to 1440p and a tall portrait screen. Each run takes a screenshot and
 // dumps the visible UI: every text and button lies whole on the screen, and keeps its size
-// relative to the screen (its size at 1280 x 720 times the canvas scale). With
+// relative to the screen (its size at 1280 x 720 times the canvas scale). The menu turns with
+// the screen: a portrait one is laid out on a 720 x 1280 reference, so it is not drawn small. With
 // UNDEAD_SWEEP_SCREENSHOTS naming a folder the pictures are kept there for review.
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -29,6 +30,7 @@ struct SceneCase {
     std::vector<std::string> args;
     int frames;
     bool panel;  // a panel must be open
+    bool turns;  // portrait screens have a portrait layout of the same elements
 };
 
 void PrintTo(const SceneCase& c, std::ostream* os) {
@@ -123,7 +125,8 @@ TEST_P(UiScale, NothingIsClippedAndSizesFollowTheScreen) {
             continue;
         }
         ASSERT_EQ(ui.size(), reference.size()) << at << ": the same elements at every size";
-        const float scale = std::min(W / 1280.0f, H / 720.0f);
+        const bool portrait = GetParam().turns && H > W;
+        const float scale = portrait ? std::min(W / 720.0f, H / 1280.0f) : std::min(W / 1280.0f, H / 720.0f);
         for (size_t i = 0; i < ui.size(); ++i) {
             const Element &e = ui[i], &r = reference[i];
             ASSERT_EQ(e.path, r.path) << at;
@@ -134,9 +137,9 @@ TEST_P(UiScale, NothingIsClippedAndSizesFollowTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, UiScale,
-                         ::testing::Values(SceneCase{"menu", {}, 5, false},
+                         ::testing::Values(SceneCase{"menu", {}, 5, false, true},
                                            // The objective panel opens a second into the level.
-                                           SceneCase{"level", {"--level", "map1:0"}, 90, true}),
+                                           SceneCase{"level", {"--level", "map1:0"}, 90, true, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

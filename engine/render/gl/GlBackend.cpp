@@ -103,6 +103,11 @@ GlBackend::~GlBackend() {
     }
     for (auto& [id, t] : textures_)
         glDeleteTextures(1, &t.id);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        unsigned rbs[] = {sceneColor_, sceneDepth_};
+        glDeleteRenderbuffers(2, rbs);
+    }
     for (Program* p : {&lit_, &depth_, &sprite_, &sky_, &post_})
         if (p->id) glDeleteProgram(p->id);
     unsigned vaos[] = {worldVao_, spriteVao_, emptyVao_};
@@ -337,8 +342,29 @@ void GlBackend::ShadowPass(const RenderFrame& f, const ViewData& v) {
     DrawMeshBatches(v.shadowCasters, true, depth_);
     if (!v.skinnedShadowCasters.empty()) DrawWorldVertices(v.skinnedShadowCasters);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetW_ != f.width || targetH_ != f.height ? sceneFbo_ : 0);
+    glViewport(0, 0, targetW_, targetH_);
+}
+
+bool GlBackend::SceneTarget(int w, int h) {
+    if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, f.width, f.height);
+    sceneW_ = w;
+    sceneH_ = h;
+    return ok;
 }
 
 void GlBackend::ClearPass(const ViewData& v) {
@@ -473,6 +499,19 @@ void GlBackend::Draw(const RenderFrame& f) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    targetW_ = f.width;
+    targetH_ = f.height;
+    const float scale = std::clamp(f.renderScale, 0.25f, 1.0f);
+    const bool scaled = scale < 0.999f && !f.views.empty();
+    if (scaled) {
+        int w = std::max(1, int(float(f.width) * scale)), h = std::max(1, int(float(f.height) * scale));
+        if (SceneTarget(w, h)) {
+            targetW_ = w;
+            targetH_ = h;
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+            glViewport(0, 0, w, h);
+        }
+    }
 
     for (const ViewData& v : f.views) {
         ShadowPass(f, v);
@@ -484,6 +523,13 @@ void GlBackend::Draw(const RenderFrame& f) {
         ParticlePass(v);
     }
     WorldUiPass(f);
+    if (targetW_ != f.width || targetH_ != f.height) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, targetW_, targetH_, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, f.width, f.height);
+    }
     glDisable(GL_DEPTH_TEST);
     PostPass(f);
     OverlayUiPass(f);

@@ -77,6 +77,12 @@ private:
     unsigned spriteVao_ = 0, spriteVbo_ = 0;
     unsigned emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    // The views' target at a render scale below 1, and its size.
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
+    // Where the passes draw now: the scene target or the window.
+    int targetW_ = 0, targetH_ = 0;
+    bool SceneTarget(int w, int h);
     unsigned whiteTex_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;

@@ -18,6 +18,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/HUDProcessing.h"
+#include "game/menus/LevelChoose.h"
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AdsManagerAdmob.h"
@@ -43,7 +44,17 @@ struct FlowFixture : ::testing::Test, test::GameFixture {
         return SceneManager::GetActiveScene().name() == name;
     }
 
-    static LevelStart* MapPanel(const std::string& map) {
+    // The map's panel of zone buttons, shown as the player opens it: the levels panel, then
+    // the map's tab.
+    LevelStart* MapPanel(const std::string& map) {
+        if (!MainMenu::instance) return nullptr;
+        MainMenu::instance->OpenLevelsContainer();
+        engine.Frame();
+        auto* choose = FindObjectOfType<LevelChoose>();
+        if (!choose) return nullptr;
+        for (size_t i = 0; i < choose->maps.size(); ++i)
+            if (choose->maps[i]->name == map) choose->SelectMap(int(i));
+        engine.Frame();
         for (LevelStart* s : FindObjectsOfType<LevelStart>())
             if (s->mapName == map) return s;
         return nullptr;

@@ -14,8 +14,9 @@
 #include "engine/ui/Text.h"
 #include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
+#include "game/menus/LevelChoose.h"
 #include "game/menus/LevelStart.h"
-#include "game/services/AdsManagerAdmob.h"
+#include "game/menus/MainMenu.h"
 #include "tests/game/GameFixture.h"
 
 namespace us {
@@ -45,8 +46,18 @@ struct MenuScene : test::GameFixture, ::testing::Test {
         engine.RunUntil([] { return AdsManagerAdmob::Instance && AdsManagerAdmob::Instance->LaunchDone(); },
                         120);
     }
+    // Opens the levels panel on `map`'s panel.
+    void ShowMap(const std::string& map) {
+        MainMenu::instance->OpenLevelsContainer();
+        engine.RunFrames(1);
+        auto* choose = FindObjectOfType<LevelChoose>();
+        for (size_t i = 0; i < choose->maps.size(); ++i)
+            if (choose->maps[i]->name == map) choose->SelectMap(int(i));
+        engine.RunFrames(2);
+    }
+    // Shown or not: the levels panel opens on one map at a time.
     static LevelStart* MapPanel(const std::string& map) {
-        for (LevelStart* s : FindObjectsOfType<LevelStart>())
+        for (LevelStart* s : FindObjectsOfType<LevelStart>(true))
             if (s->mapName == map) return s;
         return nullptr;
     }
@@ -73,6 +84,7 @@ TEST_F(MenuScene, MapsAreListedByTheirDisplayNames) {
 TEST_F(MenuScene, EveryOpenZoneLabelIsReadableOnItsButtonInEveryState) {
     prefs::kResult.Set("map1", "12;0;0");
     Open();
+    ShowMap("map1");
     Color background = GameObject::Find("Background")->GetComponent<Image>()->color;
     LevelStart* map1 = MapPanel("map1");
     ASSERT_NE(map1, nullptr);
@@ -93,6 +105,7 @@ TEST_F(MenuScene, EveryOpenZoneLabelIsReadableOnItsButtonInEveryState) {
 
 TEST_F(MenuScene, PressingALockedZoneSaysWhatOpensIt) {
     Open();
+    ShowMap("map1");
     LevelStart* map1 = MapPanel("map1");
     ASSERT_NE(map1, nullptr);
     Text* notice = map1->lockNotice.get();
