@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ using ui::Placement;
 const Color kGold{0.95f, 0.85f, 0.3f, 1};
 const Color kPale{0.9f, 0.9f, 0.9f, 1};
 const Color kDim{0.7f, 0.7f, 0.7f, 1};
-const Color kPanel{0.06f, 0.06f, 0.07f, 0.97f};
+const Color kPanel{0.06f, 0.06f, 0.07f, 1};
 const Color kRow{0.12f, 0.12f, 0.13f, 1};
 constexpr float kColumn = 680;   // sub-panel content width, fits a portrait phone
 constexpr float kHeader = 150;   // logo, funds and kills above every panel
@@ -158,7 +159,7 @@ void BuildWeapons(Transform* body) {
         auto* wm = buy->gameObject()->AddComponent<WeaponsManager>();
         wm->thisWeapenIndex = i;
         wm->Button = buy;
-        wm->Buttontxt = buy->GetComponentInChildren<Text>();
+        wm->Buttontxt = buy->GetComponentInChildren<Text>(true);
     }
 }
 
@@ -251,10 +252,10 @@ void BuildShop(MainMenu* menu, Transform* body) {
             ui::CreateText("Description", f, At({0, 1}, {104, -34}, {330, 44}), "", 14, kDim, TextAnchor::UpperLeft);
         item->BuyLimt = ui::CreateText("BuyLimit", f, At({0, 0}, {104, 4}, {200, 24}), "", 14, kGold,
                                        TextAnchor::MiddleLeft);
-        item->priceText = ui::CreateText("Price", f, At({1, 1}, {-10, -6}, {200, 26}), "", 15, kGold,
+        item->priceText = ui::CreateText("Price", f, At({1, 1}, {-10, -4}, {200, 22}), "", 15, kGold,
                                          TextAnchor::MiddleRight);
-        item->BtnOnPurchase = ui::CreateButton("Buy", f, At({1, 0}, {-10, 42}, {200, 40}), "Buy");
-        Button* video = ui::CreateButton("Video", f, At({1, 0}, {-10, 4}, {200, 34}), "Watch video for funds");
+        item->BtnOnPurchase = ui::CreateButton("Buy", f, At({1, 0}, {-10, 40}, {200, 36}), "Buy");
+        Button* video = ui::CreateButton("Video", f, At({1, 0}, {-10, 4}, {200, 32}), "Watch video for funds");
         video->onClick.AddListener([m] {
             if (m && m->RewardedPanal) m->RewardedPanal->SetActive(true);
         });
@@ -346,6 +347,14 @@ InputRebinder* BuildControls(GameObject* panel, Transform* body) {
         std::string title = s.input + (s.part == InputRebinder::Part::Positive   ? " +"
                                        : s.part == InputRebinder::Part::Negative ? " -"
                                                                                  : "");
+        // What each input does, in the player's words.
+        static const std::map<std::string, std::string> kTitles = {
+            {"Fire1", "Fire"},         {"Fire3", "Grenade"},       {"Melee", "Kick"},
+            {"Sprint", "Sprint"},      {"Weapon", "Switch weapon"}, {"Perks", "Perks"},
+            {"Reload", "Reload"},      {"Horizontal +", "Right"},   {"Horizontal -", "Left"},
+            {"Vertical +", "Forward"}, {"Vertical -", "Back"},      {"Aim +", "Aim"},
+            {"Mouse ScrollWheel +", "Scroll up"}, {"Mouse ScrollWheel -", "Scroll down"}};
+        if (auto it = kTitles.find(title); it != kTitles.end()) title = it->second;
         if (rows.empty() || rows.back().title != title) rows.push_back({title});
         (s.pad ? rows.back().pad : rows.back().key) = i;
     }
@@ -363,7 +372,7 @@ InputRebinder* BuildControls(GameObject* panel, Transform* body) {
             b->onClick.AddListener([r, index] {
                 if (r) r->Capture(index);
             });
-            slots[size_t(index)].label = b->GetComponentInChildren<Text>();
+            slots[size_t(index)].label = b->GetComponentInChildren<Text>(true);
             // The key's conflict above the pad's, both beside the slots.
             slots[size_t(index)].conflict = ui::CreateText(
                 which ? "PadConflict" : "KeyConflict", face->transform(),

@@ -98,6 +98,25 @@ std::vector<std::string> InputRebinder::Conflicts(const InputBindings& b, const 
     return out;
 }
 
+std::string InputRebinder::DisplayName(KeyCode key) {
+    static const char* kPad[] = {"Pad A",  "Pad B",      "Pad X",     "Pad Y",      "Pad Back",
+                                 "Pad Guide", "Pad Start", "Left stick", "Right stick", "Pad LB",
+                                 "Pad RB", "D-pad up",   "D-pad down", "D-pad left", "D-pad right"};
+    if (IsPad(key)) return kPad[int(key) - int(KeyCode::JoystickButton0)];
+    switch (key) {
+        case KeyCode::None:
+            return "-";
+        case KeyCode::Mouse0:
+            return "Left mouse";
+        case KeyCode::Mouse1:
+            return "Right mouse";
+        case KeyCode::Mouse2:
+            return "Middle mouse";
+        default:
+            return std::string(KeyName(key));
+    }
+}
+
 void InputRebinder::Start() {
     Refresh();
 }
@@ -107,7 +126,7 @@ void InputRebinder::Refresh() {
     for (size_t i = 0; i < slots.size(); ++i) {
         const Slot& s = slots[i];
         KeyCode k = KeyOf(b, s);
-        if (s.label) s.label->text = int(i) == capturing_ ? "..." : (k == KeyCode::None ? "-" : std::string(KeyName(k)));
+        if (s.label) s.label->text = int(i) == capturing_ ? "..." : DisplayName(k);
         if (s.conflict) {
             std::vector<std::string> with = Conflicts(b, s.input, k);
             std::string text;

@@ -37,6 +37,9 @@ public:
     // The other inputs that use `key`.
     static std::vector<std::string> Conflicts(const InputBindings& b, const std::string& input, KeyCode key);
 
+    // How a key reads on a slot: "Left mouse", "Pad A", "D-pad up", else its name.
+    static std::string DisplayName(KeyCode key);
+
     void Start() override;
     void Update() override;
     // Waits for the next key or button for slot `index`.

@@ -160,7 +160,7 @@ TEST_F(FlowFixture, MenuShowsTheLocalAchievementsAndBoardAsPanels) {
     PlayGamesController::instance->IncrementAchievement(GPGSIds::achievement_zombie_zone_ruler_1, 1.0);
     GameObject* canvas = GameObject::Find("MenuCanvas");
     ASSERT_NE(canvas, nullptr);
-    Click(canvas, "Achievements");
+    Click(canvas, "MainmenuPnl/Achievements");
     GameObject* panel = GameObject::Find("SocialPanel");
     ASSERT_NE(panel, nullptr);
     bool listed = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "content/Content.h"
@@ -14,9 +15,11 @@
 #include "engine/ui/Text.h"
 #include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
+#include "game/menus/InputRebinder.h"
 #include "game/menus/LevelChoose.h"
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/WeaponsManager.h"
 #include "tests/game/GameFixture.h"
 
 namespace us {
@@ -132,6 +135,28 @@ TEST_F(MenuScene, TheMenuIsSilentWhileTheWindowIsAway) {
     EXPECT_FLOAT_EQ(AudioListener::volume, 0);
     tell(true);
     EXPECT_FLOAT_EQ(AudioListener::volume, 0.8f);
+}
+
+TEST_F(MenuScene, BuyButtonsAndBindingSlotsShowTheirLabelsWhenTheirPanelsOpen) {
+    prefs::kTotalFunds.Set(450);
+    prefs::kWeaponOwned.Set(3, prefs::kPurchased);
+    Open();
+    MainMenu::instance->OpenWeaponsContainer();
+    engine.RunFrames(2);
+    std::map<int, std::string> labels;
+    for (WeaponsManager* w : FindObjectsOfType<WeaponsManager>())
+        labels[w->thisWeapenIndex] = w->Buttontxt ? w->Buttontxt->text : "(none)";
+    EXPECT_EQ(labels[3], "Owned");
+    EXPECT_EQ(labels[4], "Buy");
+    EXPECT_EQ(labels[0], "Watch Ad");
+    MainMenu::instance->OpenControls();
+    engine.RunFrames(2);
+    auto* rebinder = FindObjectOfType<InputRebinder>();
+    ASSERT_NE(rebinder, nullptr);
+    for (const auto& slot : rebinder->slots) {
+        ASSERT_TRUE(slot.label) << slot.input;
+        EXPECT_FALSE(slot.label->text.empty()) << slot.input;
+    }
 }
 
 }  // namespace

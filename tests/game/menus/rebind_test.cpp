@@ -90,7 +90,7 @@ TEST(Rebinding, TheNextKeyOfTheSlotsKindBindsItAndIsWritten) {
         EXPECT_FALSE(r.rebinder->capturing());
         const KeyCode want = c.bound == KeyCode::None ? before : c.bound;
         EXPECT_EQ(InputRebinder::KeyOf(r.input.bindings(), r.rebinder->slots[size_t(slot)]), want);
-        EXPECT_EQ(r.rebinder->slots[size_t(slot)].label->text, KeyName(want));
+        EXPECT_EQ(r.rebinder->slots[size_t(slot)].label->text, InputRebinder::DisplayName(want));
         EXPECT_EQ(r.rebinder->slots[size_t(slot)].conflict->text, c.conflict);
         if (c.bound != KeyCode::None) {
             EXPECT_EQ(InputRebinder::KeyOf(r.Stored(), r.rebinder->slots[size_t(slot)]), c.bound) << "written";
