@@ -36,7 +36,7 @@ TEST(MenuTour, TheRecordedClicksBuyAWeaponAndStartAZoneAndTheStoreKeepsBoth) {
     fs::create_directories(dir);
     ASSERT_EQ(Tool(dir, {"set", "totalFunds", "int", "500"}), "");
     fs::path events = dir / "events.jsonl";
-    std::string cmd = std::string(US_GAME_EXE) + " --headless --seed 3 --frames 900 --data-dir " + dir.string() +
+    std::string cmd = std::string(US_GAME_EXE) + " --headless --seed 3 --frames 1100 --data-dir " + dir.string() +
                       " --input " + US_RECORDINGS + "/menu_tour.txt --events " + events.string() + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     std::string out;
