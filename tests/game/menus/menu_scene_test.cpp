@@ -20,6 +20,7 @@
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/WeaponsManager.h"
+#include "game/services/AdsManagerAdmob.h"
 #include "tests/game/GameFixture.h"
 
 namespace us {
