@@ -125,10 +125,12 @@ TEST_P(UiScale, NothingIsClippedAndSizesFollowTheScreen) {
             continue;
         }
         ASSERT_EQ(ui.size(), reference.size()) << at << ": the same elements at every size";
-        const bool portrait = GetParam().turns && H > W;
-        const float scale = portrait ? std::min(W / 720.0f, H / 1280.0f) : std::min(W / 1280.0f, H / 720.0f);
         for (size_t i = 0; i < ui.size(); ++i) {
             const Element &e = ui[i], &r = reference[i];
+            // Only the menu's own canvas turns; the services' panels keep the landscape rule.
+            const bool portrait = GetParam().turns && H > W && e.path.rfind("MenuCanvas", 0) == 0;
+            const float scale =
+                portrait ? std::min(W / 720.0f, H / 1280.0f) : std::min(W / 1280.0f, H / 720.0f);
             ASSERT_EQ(e.path, r.path) << at;
             EXPECT_NEAR(e.width / scale, r.width, 1.0f) << at << ": " << e.path << " keeps its width";
             EXPECT_NEAR(e.height / scale, r.height, 1.0f) << at << ": " << e.path << " keeps its height";
