@@ -1,6 +1,6 @@
 #pragma once
 // The zombies' animation controller: idle, a shambling walk, a sprint, three swipes, the hit
-// reactions, a crawl, and the burning states the fire will use.
+// reactions, a crawl, and on a layer of their own the two burning deaths and a crawler's.
 #include <memory>
 
 #include "engine/animation/AnimatorController.h"

@@ -23,6 +23,15 @@ AudioClipPtr Flesh(const char* name, float hz, float seconds, uint32_t seed) {
     return s.Normalize(0.8f).ToClip(name);
 }
 
+// A scream in the fire: a high strained voice wavering as it rises, torn by rasp.
+AudioClipPtr Scream(const char* name, float fromHz, float toHz, float seconds, uint32_t seed) {
+    Signal s = Signal::Sweep(fromHz, toHz, seconds, Wave::Saw);
+    s.Mix(Signal::Noise(seconds, NoiseColor::Pink, seed), 0, 0.5f);
+    s.BandPass(1100, 0.9f).Tremolo(7, 0.35f).Distort(3.5f);
+    s.Envelope({0.08f, seconds * 0.2f, 0.8f, seconds * 0.45f});
+    return s.Normalize(0.7f).ToClip(name);
+}
+
 }  // namespace
 
 const std::vector<AudioClipPtr>& ZombieIdleSounds() {
@@ -63,6 +72,30 @@ const std::vector<AudioClipPtr>& FleshImpactSounds() {
         Flesh("flesh_0", 140, 0.12f, 71), Flesh("flesh_1", 120, 0.15f, 72), Flesh("flesh_2", 160, 0.1f, 73),
         Flesh("flesh_3", 110, 0.18f, 74), Flesh("flesh_4", 150, 0.13f, 75), Flesh("flesh_5", 130, 0.16f, 76)};
     return clips;
+}
+
+const std::vector<AudioClipPtr>& ZombieOnFireSounds() {
+    static const std::vector<AudioClipPtr> clips = {Scream("z_fire_0", 260, 420, 1.8f, 81),
+                                                    Scream("z_fire_1", 300, 380, 1.5f, 82),
+                                                    Scream("z_fire_2", 240, 460, 2.2f, 83)};
+    return clips;
+}
+
+// Flames on a body: a low roar with pops of crackle, looped while the fire burns.
+AudioClipPtr FireCrackleSound() {
+    static const AudioClipPtr clip = [] {
+        const float seconds = 2.0f;
+        Signal s = Signal::Noise(seconds, NoiseColor::Brown, 91);
+        s.LowPass(600).Tremolo(5, 0.4f).Gain(0.6f);
+        for (int i = 0; i < 14; ++i) {
+            float at = seconds * float((i * 37) % 100) / 100.0f;
+            Signal pop = Signal::Noise(0.03f, NoiseColor::White, uint32_t(100 + i));
+            pop.HighPass(2000).Decay(0.008f);
+            s.Mix(pop, at, 0.5f + 0.04f * float(i % 5));
+        }
+        return s.Normalize(0.5f).ToClip("fire_crackle");
+    }();
+    return clip;
 }
 
 }  // namespace us::content

@@ -1,5 +1,6 @@
 #pragma once
-// The zombies' procedural voices and the wet thuds of bullets in flesh.
+// The zombies' procedural voices, the wet thuds of bullets in flesh, and fire: the screams
+// of a burning zombie and the crackle of the flames on it.
 #include <memory>
 #include <vector>
 
@@ -16,5 +17,7 @@ const std::vector<AudioClipPtr>& ZombieRageSounds();
 const std::vector<AudioClipPtr>& ZombieAttackSounds();
 const std::vector<AudioClipPtr>& ZombieHurtSounds();
 const std::vector<AudioClipPtr>& FleshImpactSounds();
+const std::vector<AudioClipPtr>& ZombieOnFireSounds();
+AudioClipPtr FireCrackleSound();
 
 }  // namespace us::content

@@ -22,7 +22,9 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/zombies/FirethrowerAttackTrigger.h"
 #include "game/zombies/RagdollControl_Lite.h"
 #include "game/zombies/ZAttackTrigger.h"
 #include "game/zombies/ZVisibilityDetect.h"
@@ -230,6 +232,58 @@ Collide ColliderOf(B b, const Kind& k) {
     }
 }
 
+// Flames licking up from the body, rising and fading to smoke-red. Finite: a system that has
+// burnt out hides its object.
+void AddFlames(GameObject& go, float radius, float rate, float size) {
+    auto* ps = go.AddComponent<ParticleSystem>();
+    ps->main.duration = 30;
+    ps->main.loop = false;
+    ps->main.startLifetime = 0.55f;
+    ps->main.startSpeed = 1.1f;
+    ps->main.startSize = size;
+    ps->main.startColor = {1.0f, 0.62f, 0.18f, 0.95f};
+    ps->main.gravityModifier = -0.35f;
+    ps->main.maxParticles = int(rate);
+    ps->main.stopAction = ParticleSystem::StopAction::Disable;
+    ps->emission.rateOverTime = rate;
+    ps->shape.angle = 30;
+    ps->shape.radius = radius;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.start = {1.0f, 0.9f, 0.45f, 1};
+    ps->colorOverLifetime.end = {0.5f, 0.08f, 0.02f, 0};
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.start = 1.0f;
+    ps->sizeOverLifetime.end = 1.7f;
+}
+
+// The fire on a zombie, hidden until it burns: over the chest, the hips and the head, with
+// its crackle.
+GameObject* BuildFlame(Transform* spine) {
+    GameObject* flame = GameObject::Create("Flame", spine);
+    flame->transform()->SetLocalRotation(math::Euler(-90, 0, 0));  // emitting upwards
+    flame->transform()->SetLocalPosition({0, 0.2f, 0});
+    AddFlames(*flame, 0.2f, 40, 0.24f);
+    const struct {
+        const char* name;
+        float up, radius, rate, size;
+    } more[] = {{"FlameHips", -0.32f, 0.18f, 30, 0.22f}, {"FlameHead", 0.42f, 0.08f, 16, 0.16f}};
+    for (const auto& m : more) {
+        GameObject* part = GameObject::Create(m.name, flame->transform());
+        // The flame's forward is the body's up; its local z runs along the spine.
+        part->transform()->SetLocalPosition({0, 0, m.up});
+        AddFlames(*part, m.radius, m.rate, m.size);
+    }
+    auto* crackle = flame->AddComponent<AudioSource>();
+    crackle->clip = FireCrackleSound();
+    crackle->loop = true;
+    crackle->playOnAwake = true;
+    crackle->spatialBlend = 1;
+    crackle->maxDistance = 30;
+    crackle->volume = 0.8f;
+    flame->SetActive(false);
+    return flame;
+}
+
 // The nearest ancestor bone that carries a body part.
 Rigidbody* ParentBody(Transform* bone) {
     for (Transform* t = bone->parent(); t; t = t->parent())
@@ -287,6 +341,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
         rb->SetMass(c.mass);
         rb->SetIsKinematic(true);
         zm->bodies.emplace_back(rb);
+        part->AddComponent<FirethrowerAttackTrigger>();
     }
     for (B b : kPartBones) {
         if (b == B::Hips) continue;
@@ -371,6 +426,8 @@ void BuildZombie(GameObject& root, const Kind& k) {
         t->AddComponent<ZAttackTrigger>();
     }
 
+    zm->flame = BuildFlame(bones[size_t(B::Spine)]);
+
     GameObject* shadow = GameObject::Create("BlobShadow", body->transform());
     zm->fs_shadow = shadow->AddComponent<BlobShadow>();
 
@@ -393,6 +450,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
     zm->rageSFX = ZombieRageSounds();
     zm->attackSFX = ZombieAttackSounds();
     zm->hurtSFX = ZombieHurtSounds();
+    zm->onFireSFX = ZombieOnFireSounds();
     zm->fleshImpact = FleshImpactSounds();
     zm->ammoLut = Prefab{kAmmoLoot};
 }

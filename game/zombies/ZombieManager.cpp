@@ -4,9 +4,12 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
@@ -55,6 +58,8 @@ void ZombieManager::ResetStatics() {
 
 void ZombieManager::Messages(MessageTable& m) {
     m.On(msg::kSetDead, &ZombieManager::SetDead);
+    m.On(msg::kMsgAttackedByFire, &ZombieManager::MSG_AttackedByFire);
+    m.On(msg::kGrenadeExplosion, &ZombieManager::GrenadeExplosion);
 }
 
 ZombieManager::WeaponRule ZombieManager::RuleOf(int weaponType) {
@@ -263,12 +268,30 @@ Rigidbody* ZombieManager::BodyAt(int part) const {
 
 void ZombieManager::BulletImpact(Vec3 hitSource, Vec3 hitPoint, GameObject* hitTarget, int weaponType,
                                  Vec3 hitNormal) {
+    if (fireBullets) MSG_AttackedByFire();
     lastWeaponType = weaponType;
     WeaponRule rule = RuleOf(weaponType);
     if (rule.gain >= 0) impactGain = rule.gain;
     Vec3 hitDir = math::Normalize(hitPoint - hitSource);
     bool wasDead = isDead;
     int part = hitTarget ? body.Find(BodyNameHash(hitTarget->name)) : -1;
+    if (weaponType == 50) {
+        // The torso bursts when it is struck, or lies within half a unit of the struck part
+        // along the bullet's way.
+        auto torso = [](int p) { return p == kUpTorso || p == kLowTorso || p == kHips; };
+        bool burst = torso(part);
+        Vec3 at = hitPoint;
+        if (!burst)
+            for (const RaycastHit& h : Physics::RaycastAll(hitPoint - 0.5f * hitDir, hitDir, 1)) {
+                GameObject* o = h.gameObject();
+                if (!o || !o->CompareTag("Enemy") || !torso(body.Find(BodyNameHash(o->name)))) continue;
+                burst = true;
+                at = h.point;
+                break;
+            }
+        if (burst) StartRoutine(SniperProcessing(at, hitDir, 50, 0));
+        StartRoutine(SniperPropagation(hitPoint, hitDir));
+    }
     float before[3] = {health_upBody, health_Body, health_hips};
     int headshotsBefore = HUDProcessing::fragStat()["headshots"];
     BloodSpurt(hitTarget, hitPoint, hitDir, hitNormal, hitSource, rule.fatal, true);
@@ -462,7 +485,7 @@ void ZombieManager::checkDeath(Vec3 hitDir, Vec3 hitPoint, GameObject* rg, Vec3 
     if (isDead) return;
     float m = lastWeaponType == 99 ? 0 : std::min({health_upBody, health_hips, health_Body});
     if (m > 0) return;
-    deathCause = "torso";
+    deathCause = lastWeaponType == 99 ? "blast" : "torso";
     SetDead();
     Rigidbody* rb = rg ? rg->GetComponent<Rigidbody>() : nullptr;
     if (!rb) return;
@@ -511,21 +534,6 @@ void ZombieManager::SetDead() {
                      {{"id", id}, {"code", lastWeaponType}, {"weapon", key ? key : ""}, {"cause", deathCause}});
 }
 
-void ZombieManager::RedeemerExplosion(Vec3 pos) {
-    Rigidbody* belly = BodyAt(kLowTorso);
-    if (grenadeOnce || !belly) return;
-    if (deathCause.empty()) deathCause = "blast";
-    SetDead();
-    grenadeOnce = true;
-    float d = glm::length(belly->position() - pos);
-    Rigidbody* hips = BodyAt(kHips);
-    Vec3 from = hips ? hips->position() : belly->position();
-    Vec3 dir = math::Normalize(math::Normalize(from - pos) + math::kUp);
-    float ratio = d > 0 ? 30 / d : 1;
-    float f = ratio < 0.1f ? 3 : 30 * std::min(1.0f, ratio);
-    if (hips) StartRoutine(AddForceToLimb3(dir * f, pos, Vec3(0), hips, 0.02f * d, true));
-}
-
 void ZombieManager::UpdateFragStat() {
     HUDProcessing::UpdateStat("frags");
     if (const char* key = RuleOf(lastWeaponType).fragKey) HUDProcessing::UpdateStat(key);
@@ -538,6 +546,151 @@ void ZombieManager::GiveLut() {
     Vec3 at = forwardSensor ? forwardSensor->transform()->position() : transform()->position();
     Resources::Instantiate(ammoLut, at);
     GameEvents::Emit("loot_dropped", {{"id", id}, {"kind", "ammo"}, {"point", {at.x, at.y, at.z}}});
+}
+
+// ---- fire, the sniper and blasts ----
+
+// Also reaches a corpse: its controller is off already, so it chars at once.
+void ZombieManager::MSG_AttackedByFire() {
+    if (!notOnFire) return;
+    notOnFire = false;
+    if (flame) flame->SetActive(true);
+    if (animator) {
+        animator->SetTrigger("FireAttack");
+        animator->SetFloat("FireVariation", float(Random::Range(0, 2)));
+    }
+    StartRoutine(DeathByFireWait());
+}
+
+Routine ZombieManager::DeathByFireWait() {
+    if (bodySkins.size() > 21 && bodySkins[21]) bodySkins[21]->SetActive(true);
+    double t0 = Time::realtimeSinceStartup();
+    float tEx = Random::Range(5.0f, 7.0f);
+    if (currentSound) currentSound->Stop();
+    PlayRandom(onFireSFX);
+    int v = Random::Range(0, 100);
+    bool corpse = isDead;
+    GameEvents::Emit("burn", {{"id", id}, {"phase", "start"}, {"roll", v}, {"corpse", corpse}});
+    const char* ending = nullptr;
+    while (animator && animator->isActiveAndEnabled()) {
+        if (v >= kHeadRoll && Time::realtimeSinceStartup() - t0 > tEx) {
+            if (v >= kBurstRoll) {
+                Rigidbody* hips = BodyAt(kHips);
+                StartRoutine(SniperProcessing(hips ? hips->transform()->position() : transform()->position(),
+                                              Vec3(0), 100, 0.25f));
+                ending = "burst";
+            } else if (Rigidbody* head = BodyAt(kHead)) {
+                Vec3 at = head->transform()->position();
+                BloodSpurt(head->gameObject(), at, math::kUp, -math::kUp, Vec3(0), true, true);
+                for (size_t clip : {4u, 5u})
+                    if (clip < fleshImpact.size()) AudioSource::PlayClipAtPoint(fleshImpact[clip], at);
+                ending = "head";
+            }
+            break;
+        }
+        co_await WaitForEndOfFrame();
+    }
+    bool wasDead = isDead;
+    if (!ending) ending = corpse ? "corpse" : wasDead ? "other" : "fall";
+    lastWeaponType = 666;
+    if (!isDead) deathCause = "fire";
+    SetDead();
+    Char();
+    GameEvents::Emit("burn", {{"id", id}, {"phase", "death"}, {"ending", ending}, {"counted", !wasDead}});
+    co_await WaitForSeconds(3);
+    // Stopping lets the last flames die out, and the effect then ends itself.
+    if (flame)
+        for (ParticleSystem* ps : flame->GetComponentsInChildren<ParticleSystem>(true))
+            ps->Stop();
+}
+
+void ZombieManager::Char() {
+    const Color charred{0.1f, 0.1f, 0.1f, 0.1f};
+    auto paint = [&](SkinnedMeshRenderer& r) {
+        if (Material* m = r.material()) m->SetColor(charred);
+    };
+    for (auto& skin : bodySkins)
+        ForSkinnedUnder(skin.get(), paint);
+    ForSkinnedUnder(fullSkin.get(), paint);
+}
+
+Routine ZombieManager::SniperProcessing(Vec3 pos, Vec3, float force, float upMod) {
+    if (isDead) co_return;
+    CancelOptimizationOnHit(true);
+    co_await WaitForFixedUpdate();
+    GameEvents::Emit("sniper_burst", {{"id", id}, {"point", {pos.x, pos.y, pos.z}}, {"force", force}});
+    // Both hands, both arms at the shoulder, the thighs, each lower leg twice (wounded, then
+    // lost), and the belly.
+    constexpr int kOrder[] = {kLeftArm, kRightArm, kLeftShoulder, kRightShoulder, kLeftLeg, kRightLeg,
+                              kLeftUpLeg, kRightUpLeg, kLeftLeg, kRightLeg, kLowTorso};
+    for (int part : kOrder) {
+        Rigidbody* rb = BodyAt(part);
+        if (!rb) continue;
+        Vec3 dir = math::Normalize(rb->transform()->position() - pos);
+        BloodSpurt(rb->gameObject(), pos, dir, math::kUp, Vec3(0), true, false);
+    }
+    if (!isDead) deathCause = "burst";
+    SetDead();
+    co_await WaitForFixedUpdate();
+    for (auto& rb : bodies)
+        if (rb) rb->AddExplosionForce(force, pos, 4, upMod, ForceMode::Impulse);
+    co_await WaitForFixedUpdate();
+}
+
+Routine ZombieManager::SniperPropagation(Vec3 hitPoint, Vec3 hitDir) {
+    co_await WaitForSeconds(0.2);
+    Vec3 from = hitPoint + 0.5f * hitDir;
+    secondHit = {};
+    if (!Physics::Raycast(from, hitDir, secondHit, 50, Physics::kDefaultRaycastLayers)) co_return;
+    GameObject* o = secondHit.gameObject();
+    if (!o || !o->CompareTag("Enemy")) co_return;
+    if (auto* next = o->transform()->root()->gameObject()->GetComponent<ZombieManager>())
+        next->BulletImpact(from, secondHit.point, o, 50, secondHit.normal);
+}
+
+void ZombieManager::EmitBlast(const char* blastKind, Vec3 pos, bool wasDead, float pushed, float delay) {
+    Rigidbody* belly = BodyAt(kLowTorso);
+    float d = belly ? glm::length(belly->transform()->position() - pos) : 0;
+    GameEvents::Emit("blast", {{"id", id},
+                               {"kind", blastKind},
+                               {"point", {pos.x, pos.y, pos.z}},
+                               {"distance", d},
+                               {"killed", !wasDead && isDead},
+                               {"pushed", pushed},
+                               {"delay", delay}});
+}
+
+void ZombieManager::GrenadeExplosion(Vec3 pos) {
+    Rigidbody* belly = BodyAt(kLowTorso);
+    if (grenadeOnce || !belly) return;
+    grenadeOnce = true;
+    bool wasDead = isDead;
+    // The first blow tears the belly open; the second finds it open and kills, pushing.
+    for (int blow = 0; blow < 2; ++blow) {
+        Vec3 at = belly->transform()->position();
+        BulletImpact(pos, at, belly->gameObject(), 99, math::Normalize(at - pos));
+    }
+    // The death test's push of a blast: its gain, weakened with the squared distance.
+    Vec3 off = belly->transform()->position() - pos;
+    float sq = glm::dot(off, off);
+    float push = std::clamp(1.5f * RuleOf(99).gain, 0.0f, 80.0f) * (sq > 0 ? std::min(1.0f, 10 / sq) : 1.0f);
+    EmitBlast("grenade", pos, wasDead, !wasDead && isDead ? push : 0, 0);
+}
+
+void ZombieManager::RedeemerExplosion(Vec3 pos) {
+    Rigidbody* belly = BodyAt(kLowTorso);
+    if (grenadeOnce || !belly) return;
+    bool wasDead = isDead;
+    if (!isDead) deathCause = "blast";
+    SetDead();
+    grenadeOnce = true;
+    float d = glm::length(pos - belly->transform()->position());
+    Rigidbody* hips = BodyAt(kHips);
+    if (!hips) return;
+    Vec3 dir = math::Normalize(math::Normalize(hips->transform()->position() - pos) + math::kUp);
+    float f = d > 0 && 30 / d < 0.1f ? 3.0f : 30 * std::min(1.0f, d > 0 ? 30 / d : 1.0f);
+    StartRoutine(AddForceToLimb3(dir * f, pos, Vec3(0), hips, 0.02f * d, true));
+    EmitBlast("redeemer", pos, wasDead, f, 0.02f * d);
 }
 
 }  // namespace us

@@ -2,13 +2,15 @@
 // The zombie's root: its body description, live state, voice and reaction to the player's
 // distance (set-up and senses' partner of ZombiePlayMakerAction), and every blow it takes:
 // damage by body part, headshots, death, the kill counters, the push of the body and loot,
-// and how the damage looks: skin pieces swapped for loose limbs and guts, and the blood.
+// and how the damage looks: skin pieces swapped for loose limbs and guts, and the blood; and
+// the blows worth more than one hit: fire, the sniper's burst and run-on, and blasts.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/physics/RaycastHit.h"
 #include "game/zombies/ZombieState.h"
 
 namespace us {
@@ -38,6 +40,7 @@ public:
     Ref<GameObject> hair_Skin;
     std::vector<Ref<GameObject>> liver;  // gut pieces, each with a rigid body
     std::vector<Prefab> bloods;          // blood effects by position; 3 and 7 are unused
+    Ref<GameObject> flame;               // the fire on the body, hidden until it burns
     Prefab ammoLut;
     std::vector<AudioClipPtr> idleSFX, pursuitSFX, rageSFX, attackSFX, onFireSFX, hurtSFX, fleshImpact;
     std::string kind;  // the template's kind name, for events
@@ -79,6 +82,7 @@ public:
     int id = 0;                                    // unique per zombie of the level, for events
     std::string deathCause;                        // what killed it: "torso", "headshot", "belly"...
     float omniSpurtLastTime = 0;                   // real s of the last limited burst
+    RaycastHit secondHit;                          // the sniper run-on's last hit
 
     static bool redeemed;
     static bool fireBullets;
@@ -100,11 +104,20 @@ public:
     Routine AddForceToLimb3(Vec3 hitForce, Vec3 pnt, Vec3 source, Ref<Rigidbody> rg, float delay,
                             bool applyBodyForce);
     void SetDead();
+    void UpdateFragStat();
+    void GiveLut();
+
+    // Fire, the sniper and blasts.
+    void MSG_AttackedByFire();
+    void GrenadeExplosion(Vec3 pos);
     // The redeemer's or an air-strike bomblet's blast: death at once and a push that comes
     // later and weaker the farther the zombie is from `pos`.
     void RedeemerExplosion(Vec3 pos);
-    void UpdateFragStat();
-    void GiveLut();
+    Routine SniperProcessing(Vec3 pos, Vec3 dir, float force, float upMod);
+    Routine SniperPropagation(Vec3 hitPoint, Vec3 hitDir);
+    // The burning routine's draw: 81 and up bursts, 31 to 80 loses the head, below waits for
+    // the burning animation to end.
+    static constexpr int kBurstRoll = 81, kHeadRoll = 31;
 
     // How damage looks. None of these changes health or decides death.
     void OmniSpurtLimited(Vec3 hitPoint, Vec3 hitDir);
@@ -154,6 +167,9 @@ private:
     // Below the full gore level the merged skin keeps drawing and the pieces never do.
     void HideGoreFromView();
     bool goreShown_ = true;
+    Routine DeathByFireWait();
+    void Char();
+    void EmitBlast(const char* blastKind, Vec3 pos, bool wasDead, float pushed, float delay);
 };
 
 }  // namespace us
