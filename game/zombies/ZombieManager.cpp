@@ -640,8 +640,15 @@ Routine ZombieManager::SniperProcessing(Vec3 pos, Vec3, float force, float upMod
 Routine ZombieManager::SniperPropagation(Vec3 hitPoint, Vec3 hitDir) {
     co_await WaitForSeconds(0.2);
     Vec3 from = hitPoint + 0.5f * hitDir;
+    // The bullet has passed this zombie already: its own body, thrown back by a burst into
+    // the bullet's way, does not stop it again.
     secondHit = {};
-    if (!Physics::Raycast(from, hitDir, secondHit, 50, Physics::kDefaultRaycastLayers)) co_return;
+    for (const RaycastHit& h : Physics::RaycastAll(from, hitDir, 50, Physics::kDefaultRaycastLayers)) {
+        GameObject* o = h.gameObject();
+        if (!o || o->transform()->IsChildOf(*transform())) continue;
+        secondHit = h;
+        break;
+    }
     GameObject* o = secondHit.gameObject();
     if (!o || !o->CompareTag("Enemy")) co_return;
     if (auto* next = o->transform()->root()->gameObject()->GetComponent<ZombieManager>())

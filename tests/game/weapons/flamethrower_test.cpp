@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "content/zombies/ZombieTemplates.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/FirethrowerShooting.h"
+#include "game/zombies/ZombieManager.h"
 #include "tests/game/weapons/WeaponFixture.h"
 
 namespace us::test {
@@ -77,6 +80,24 @@ TEST(Flamethrower, AnEmptyTankChangesIn2sAndASwitchDuringTheChangeLosesNoTank) {
     f.Seconds(2.2);
     EXPECT_EQ(f.flame->cartridges, tanks - 1);
     EXPECT_GT(f.flame->currentAmmo, 39.0f);
+}
+
+// The flame's particles reach a zombie's body parts, and the first to touch any of them sets
+// the zombie alight, once however many parts the stream goes on touching.
+TEST(Flamethrower, ItsFlameSetsAZombieInItsWayAlightOnce) {
+    Flamer f;
+    content::RegisterZombieTemplates();
+    NavigationSystem::Current()->Build();
+    auto* zm = Resources::Instantiate("ZMan_mult_mob", {0, 0, 3}, math::Euler(0, 180, 0))->GetComponent<ZombieManager>();
+    f.Frames(2);
+    f.script().SetButton("Fire1", true);
+    f.Seconds(1.5);
+    f.script().SetButton("Fire1", false);
+    EXPECT_FALSE(zm->notOnFire);
+    EXPECT_TRUE(zm->flame->activeSelf());
+    auto burns = GameEvents::OfType("burn");
+    ASSERT_EQ(burns.size(), 1u);
+    EXPECT_EQ(burns[0].fields["phase"], "start");
 }
 
 }  // namespace
