@@ -7,6 +7,8 @@
 // Counters: the median frame over that window, the blast's own frame and the next (where the
 // rag dolls take over), the worst frame of a run (the median of the runs' worsts and the
 // worst of all), and how many died. Medians are over five runs.
+//
+// Argument: the blood-and-gore level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ void BM_GrenadeKillsTen(benchmark::State& state) {
         prefs::kFirstTimeLaunch.Set(1);
         prefs::kLocationName.Set("map1");
         prefs::kLocationNum.Set(0);
+        prefs::kBloodAndGore.Set(int(state.range(0)));
         Engine engine;
         Physics::Install(engine);
         content::SetLayerCollisions();
@@ -121,7 +124,8 @@ void BM_GrenadeKillsTen(benchmark::State& state) {
     ResetGameStatics();
 }
 
-BENCHMARK(BM_GrenadeKillsTen)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument: the stored blood-and-gore level (0 full, 2 none), which tells the gore's share.
+BENCHMARK(BM_GrenadeKillsTen)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
