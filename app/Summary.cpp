@@ -10,6 +10,7 @@
 #include "engine/core/Core.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/HUDProcessing.h"
+#include "game/perks/PerksProcessor.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/WeaponManager.h"
@@ -71,6 +72,12 @@ Json Player() {
     return p;
 }
 
+Json Perks() {
+    PerksProcessor* perks = FindObjectOfType<PerksProcessor>();
+    if (!perks) return nullptr;
+    return {{"charge", Rounded(perks->charge())}, {"armed", perks->perkArmed}, {"used", perks->used()}};
+}
+
 Json Zombies() {
     int alive = 0, corpses = 0;
     for (ZombieManager* zm : FindObjectsOfType<ZombieManager>()) {
@@ -102,6 +109,7 @@ const std::vector<Field>& LevelFields() {
         {"player", [](const RunFacts&) { return Player(); }},
         {"zombies", [](const RunFacts&) { return Zombies(); }},
         {"frag_stat", [](const RunFacts&) { return Json(HUDProcessing::fragStat()); }},
+        {"perks", [](const RunFacts&) { return Perks(); }},
         {"frames", [](const RunFacts& r) { return Json(r.frames); }},
     };
     return fields;

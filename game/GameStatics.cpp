@@ -1,6 +1,7 @@
 #include "game/GameStatics.h"
 
 #include "engine/render/BloodOverlay.h"
+#include "game/level/CameraSFXProcessor.h"
 #include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
@@ -10,6 +11,7 @@
 #include "game/level/radarProcessing.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SaveProblemNotice.h"
+#include "game/perks/PerksProcessor.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/ZPlayerInput.h"
 #include "game/services/AdsManagerAdmob.h"
@@ -24,6 +26,7 @@ namespace us {
 
 void ResetGameStatics() {
     GameEvents::Reset();
+    CameraSFXProcessor::sfxTrig = false;
     FocusMute::ResetStatics();
     HUDProcessing::ResetStatics();
     LighterEnable::isEnabled = false;
@@ -35,6 +38,7 @@ void ResetGameStatics() {
     SaveProblemNotice::told = false;
     AdsManagerAdmob::ResetStatics();
     PlayGamesController::ResetStatics();
+    PerksProcessor::ResetStatics();
     GunShootingBase::ResetStatics();
     ImpactHandler::ResetStatics();
     AttackHandler::undead = false;

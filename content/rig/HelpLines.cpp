@@ -14,6 +14,7 @@ const std::vector<HelpLine>& HelpLines() {
         {"Left Shift or stick press", "sprint"},
         {"G or right shoulder", "throw a grenade"},
         {"F or B", "kick"},
+        {"E or pad X", "perks, when the ring reads READY"},
         {"Page Up or Back", "switch the camera"},
         {"F1", "this help"},
         {"F2", "settings (no shooting while open)"},

@@ -8,6 +8,7 @@
 
 #include "content/rig/HelpLines.h"
 #include "content/rig/HudDisplay.h"
+#include "content/rig/PerkPanel.h"
 #include "content/rig/PlayerAnimations.h"
 #include "content/rig/PlayerBody.h"
 #include "content/rig/Sounds.h"
@@ -265,6 +266,8 @@ void BuildRig(GameObject& rig) {
         hide->onClick.AddListener([target] {
             if (target) target->HideMobileControls();
         });
+        // After the touch controls, so that the perk panel is drawn over them.
+        BuildPerks(rig, hudObj->transform(), body.body, *pm);
     }
     BuildWeapons(rig, body, *pm);
 }
@@ -312,6 +315,7 @@ void RegisterPlayerRig() {
     Resources::Register(std::string(PlayerSpawn::kRigTemplate) + PlayerSpawn::kRigSkin, BuildRig);
     Resources::Register(kGrenadeTemplate, BuildGrenade);
     RegisterWeaponEffects();
+    RegisterPerkTemplates();
     for (int i = 0; i < 6; ++i)
         Resources::Register(std::string(kBloodTemplate) + std::to_string(i),
                             [i](GameObject& g) { BuildBlood(g, i); });

@@ -269,6 +269,13 @@ void RenderSystem::ViewPass(const RenderFrame& f, Camera& cam, bool first, bool 
     v.lightViewProjection = lp * lv;
 }
 
+// An emission brighter than the screen can show keeps its hue (scaled down to its brightest
+// channel) instead of clipping to white.
+static Vec4 DisplayEmission(Color e) {
+    const float peak = std::max({e.r, e.g, e.b, 1.0f});
+    return {e.r / peak, e.g / peak, e.b / peak, e.a};
+}
+
 // Culls the renderers against the view and the shadow range and sorts what is left into
 // the opaque, transparent and shadow-caster batches.
 void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
@@ -285,7 +292,7 @@ void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
         const Material* mat = r->sharedMaterial().get();
         static const Material kDefault;
         if (!mat) mat = &kDefault;
-        Vec4 col = ToVec(mat->color()), emi = ToVec(mat->GetColor("_EmissionColor"));
+        Vec4 col = ToVec(mat->color()), emi = DisplayEmission(mat->GetColor("_EmissionColor"));
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
             if (!mr->mesh || mr->mesh->vertices.empty()) continue;
             InstanceData inst{mr->transform()->localToWorldMatrix(), col, emi};

@@ -276,7 +276,9 @@ void HUDProcessing::CloseHelp() {
 void HUDProcessing::TogglePause() {
     pause = !pause;
     Show(pauseMenu, pause);
-    Time::timeScale = pause ? 0.00001f : 1.0f;
+    // Back at the time scale the pause interrupted, the perk panel's slow motion included.
+    if (pause) scaleBeforePause_ = Time::timeScale;
+    Time::timeScale = pause ? 0.00001f : scaleBeforePause_;
     NoteState();
 }
 

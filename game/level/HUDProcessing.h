@@ -109,6 +109,9 @@ public:
     static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
     // Which of the panels are open and which one is on screen.
     const PanelStack& panels() const { return panels_; }
+    // Another component's panel (the perk panel) opened on the level's stack or closed, so it
+    // takes turns on screen with the HUD's own and frees the pointer while open.
+    void ShowPanel(GameObject* panel, bool on) { Show(Ref<GameObject>(panel), on); }
 
 private:
     // The HUD's own frame: the pushed values drawn, the compass turned, the alarms noted.
@@ -135,6 +138,7 @@ private:
 
     PanelStack panels_;
     std::string state_;
+    float scaleBeforePause_ = 1;
     // Alarm visibility as last reported, so "hud_alarm" marks only the changes.
     bool proximityShown_ = false, deadzoneShown_ = false;
 };

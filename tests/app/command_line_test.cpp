@@ -150,7 +150,7 @@ TEST(CommandLine, LevelRunPrintsItsSummaryAndRefusesUnknownMapsAndZones) {
               "\"on_scene\":2,\"on_scene_max\":2,\"alive\":2,\"corpses\":0},\"frag_stat\":{\"airstrikes\":0,"
               "\"frags\":0,\"frags_127\":0,\"frags_556\":0,\"frags_fire\":0,\"frags_grenade\":0,"
               "\"frags_pistols\":0,\"frags_shotgun\":0,\"frags_sniper\":0,\"headshots\":0,\"redeemer\":0,"
-              "\"undead\":0},\"frames\":90}");
+              "\"undead\":0},\"perks\":{\"charge\":0.3,\"armed\":false,\"used\":[]},\"frames\":90}");
 
     for (const char* level : {"map9:0", "map1:3", "map_tutor:-1"}) {
         GameRun bad = RunGame(std::string("--headless --level ") + level + " --data-dir " + dir);

@@ -1,0 +1,7 @@
+#include "game/level/CameraSFXProcessor.h"
+
+namespace us {
+
+bool CameraSFXProcessor::sfxTrig = false;
+
+}  // namespace us
