@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/rig/Weapons.h"
 #include "engine/audio/Signal.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
@@ -369,7 +370,7 @@ void BuildPerks(GameObject& rig, Transform* canvas, GameObject* body, PlayerMove
     perks->player = body;
     perks->redeemerRocketPrefab = kRedeemerRocket;
     perks->redeemerExplosionPrefab = kRedeemerBlast;
-    perks->airStrikePrefab = "AirStrikeBomb";
+    perks->airStrikePrefab = kAirStrikeTemplate;
     perks->redeemerPre = RedeemerLaunch();
     perks->redeemerSound = RedeemerBlastSound();
     perks->allAmmoClip = AllAmmoSound();

@@ -213,13 +213,8 @@ Routine PerksProcessor::StartTime() {
 }
 
 void PerksProcessor::SetMusicPitch(float pitch) {
-    // The music plays from the source on its player's own object.
-    for (MusicPlayer* music : FindObjectsOfType<MusicPlayer>()) {
-        std::vector<AudioSource*> sources;
-        music->gameObject()->GetComponents(sources);
-        for (AudioSource* s : sources)
-            s->pitch = std::min(pitch, 1.0f);
-    }
+    for (MusicPlayer* music : FindObjectsOfType<MusicPlayer>())
+        music->SetPitch(std::min(pitch, 1.0f));
 }
 
 void PerksProcessor::Play(const AudioClipPtr& clip) {

@@ -17,6 +17,7 @@
 #include "game/level/HUDProcessing.h"
 #include "game/level/NoticeSounds.h"
 #include "game/level/radarProcessing.h"
+#include "game/perks/PerksProcessor.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/PlayGamesController.h"
 #include "game/weapons/GunShootingBase.h"
@@ -208,6 +209,7 @@ Routine ZombieManager::Voice() {
             }
         }
         playSound();
+        if (redeemed) RedeemerExplosion(PerksProcessor::redeemerPos);
     }
 }
 

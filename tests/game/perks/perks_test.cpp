@@ -59,9 +59,10 @@ TEST(PerkCharge, AButtonPressedBeforeReadyDoesNothing) {
 
 TEST(PerkPanel, OpensAtFullSpeedAndItsCloseEasesTimeBackToExactlyOne) {
     PerkFixture f;
-    GameObject* music = GameObject::Create("Music");
-    music->AddComponent<MusicPlayer>();
-    auto* track = music->AddComponent<AudioSource>();
+    auto* music = GameObject::Create("Music")->AddComponent<MusicPlayer>();
+    f.engine.Frame();
+    AudioSource* track = music->musicSource.get();
+    ASSERT_TRUE(track);
     f.TogglePanel();
     EXPECT_TRUE(f.PanelShown());
     EXPECT_EQ(Time::timeScale, 1.0f);
