@@ -22,6 +22,7 @@
 #include "game/menus/BlinkText.h"
 #include "game/perks/PerksProcessor.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/ZPlayerInput.h"
 
 namespace us::content {
 
@@ -128,7 +129,9 @@ void BuildRing(Transform* canvas, PerksProcessor& perks) {
     fill->SetFillAmount(0);
     Label("Charge", fill->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "0%", 18, {1, 1, 1, 1});
     perks.perkCircle = fill;
-    Text* ready = Label("perkReady", canvas, {{1, 1}, {1, 1}, {1, 1}, {-4, -216}, {120, 24}}, "READY", 20, kGold);
+    // The ring itself reads READY; beneath it, how to open the panel.
+    const char* how = ZPlayerInput::TouchControlsShown() ? "TAP THE RING" : "E or pad X";
+    Text* ready = Label("perkReady", canvas, {{1, 1}, {1, 1}, {1, 1}, {-4, -216}, {150, 24}}, how, 18, kGold);
     ready->gameObject()->AddComponent<BlinkText>();
     ready->gameObject()->SetActive(false);
     perks.perkReady = ready->gameObject();

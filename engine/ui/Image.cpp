@@ -38,9 +38,17 @@ void Image::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
             float k = 1.0f / std::max(std::fabs(d.x), std::fabs(d.y));
             return centre + d * k * half;
         };
+        // A sprite shows through the fan where it lies over the rectangle (a ring's gauge).
+        auto uv = [&](Vec2 p) { return uv0 + (p - mn) / (mx - mn) * (uv1 - uv0); };
         for (int i = 0; i < n; ++i) {
             float t0 = f * float(i) / float(n), t1 = f * float(i + 1) / float(n);
-            mesh.Triangle(m, centre, at(t0), at(t1), c);
+            const Vec2 corners[3] = {centre, at(t0), at(t1)};
+            if (!tex) {
+                mesh.Triangle(m, corners[0], corners[1], corners[2], c);
+                continue;
+            }
+            const Vec2 uvs[3] = {uv(corners[0]), uv(corners[1]), uv(corners[2])};
+            mesh.Triangle(m, corners, uvs, c, tex);
         }
         return;
     }

@@ -63,4 +63,13 @@ void UIMesh::Triangle(const Mat4& m, Vec2 a, Vec2 bb, Vec2 c, Color color) {
     b.vertices.push_back({P(c), {0, 0}, col});
 }
 
+void UIMesh::Triangle(const Mat4& m, const Vec2 (&corners)[3], const Vec2 (&uvs)[3], Color color,
+                      const std::shared_ptr<Texture2D>& texture) {
+    if (color.a <= 0.0f) return;
+    SpriteBatch& b = BatchFor(texture);
+    Vec4 col{color.r, color.g, color.b, color.a};
+    for (int i = 0; i < 3; ++i)
+        b.vertices.push_back({Vec3(m * Vec4(corners[i], 0, 1)), {uvs[i].x, uvs[i].y}, col});
+}
+
 }  // namespace us

@@ -24,6 +24,9 @@ public:
     void Quad(const Mat4& toWorld, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color,
               const std::shared_ptr<Texture2D>& texture);
     void Triangle(const Mat4& toWorld, Vec2 a, Vec2 b, Vec2 c, Color color);
+    // A triangle of a texture, each corner with its texture coordinate.
+    void Triangle(const Mat4& toWorld, const Vec2 (&corners)[3], const Vec2 (&uvs)[3], Color color,
+                  const std::shared_ptr<Texture2D>& texture);
 
 private:
     SpriteBatch& BatchFor(const std::shared_ptr<Texture2D>& texture);

@@ -1,10 +1,12 @@
 #include "game/perks/PerksProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -124,7 +126,65 @@ void PerksProcessor::Start() {
 }
 
 void PerksProcessor::Update() {
-    if (zInput && zInput->GetButtonDown("Perks")) ChangeState();
+    if (zInput && zInput->GetButtonDown("Perks"))
+        ChangeState();
+    else if (state && !Paused() && perksPanel && perksPanel->activeInHierarchy())
+        NavigatePanel();  // only while on screen: Enter is another panel's when one covers it
+}
+
+bool PerksProcessor::Shown(int button) const {
+    return button >= 0 && size_t(button) < perkButtons.size() && perkButtons[size_t(button)] &&
+           perkButtons[size_t(button)]->activeSelf();
+}
+
+void PerksProcessor::Select(int dx, int dy) {
+    constexpr int kColumns = 3;
+    const int count = int(perkButtons.size());
+    int next = selected;
+    if (next < 0 || !Shown(next)) {
+        next = -1;
+        for (int i = 0; i < count && next < 0; ++i)
+            if (Shown(i)) next = i;
+    } else {
+        const int rows = (count + kColumns - 1) / kColumns;
+        // Steps in the pressed direction, wrapping round, until a shown button.
+        for (int tries = 0; tries < count; ++tries) {
+            int col = (next % kColumns + dx + kColumns) % kColumns;
+            int row = (next / kColumns + dy + rows) % rows;
+            next = row * kColumns + col;
+            if (Shown(next) || next == selected) break;
+        }
+        if (!Shown(next)) next = selected;
+    }
+    if (buttonColours_.size() != perkButtons.size()) {
+        buttonColours_.clear();
+        for (const Ref<GameObject>& b : perkButtons) {
+            Image* img = b ? b->GetComponent<Image>() : nullptr;
+            buttonColours_.push_back(img ? img->color : Color{1, 1, 1, 1});
+        }
+    }
+    selected = next;
+    for (int i = 0; i < count; ++i) {
+        Image* img = perkButtons[size_t(i)] ? perkButtons[size_t(i)]->GetComponent<Image>() : nullptr;
+        if (!img) continue;
+        const Color base = buttonColours_[size_t(i)];
+        img->color = i == selected ? Color{std::min(1.0f, base.r * 1.8f + 0.15f), std::min(1.0f, base.g * 1.6f + 0.12f),
+                                           base.b, base.a}
+                                   : base;
+    }
+}
+
+void PerksProcessor::NavigatePanel() {
+    if (!zInput) return;
+    const Vec2 stick{zInput->GetAxis("Horizontal"), zInput->GetAxis("Vertical")};
+    auto pushed = [](float now, float before) { return std::abs(now) > 0.5f && std::abs(before) <= 0.5f; };
+    const int dx = pushed(stick.x, lastStick_.x) ? (stick.x > 0 ? 1 : -1) : 0;
+    const int dy = pushed(stick.y, lastStick_.y) ? (stick.y > 0 ? -1 : 1) : 0;  // up: the row above
+    lastStick_ = stick;
+    if (dx || dy) Select(dx, dy);
+    if (selected >= 0 && (Input::GetKeyDown(KeyCode::JoystickButton0) || Input::GetKeyDown(KeyCode::Return) ||
+                          Input::GetKeyDown(KeyCode::KeypadEnter)))
+        Initiate(selected);
 }
 
 void PerksProcessor::SetFill(float fill, const std::string& text) {
@@ -162,12 +222,15 @@ void PerksProcessor::ChangeState() {
     GunShootingBase::forbidShoot = state;
     GunShootingBase::SetModalHold(GunShootingBase::kPerkPanelHold, state);
     if (state) {
+        selected = -1;
+        Select(0, 0);
         if (crosshair) crosshair->SetActive(false);
         Time::timeScale = 1;
         SetMusicPitch(1);
         StopRoutine(startTime_);
         stopTime_ = StartRoutine(StopTime());
     } else {
+        selected = -1;
         if (crosshair) crosshair->SetActive(true);
         Time::timeScale = kSlowMotion;
         SetMusicPitch(kSlowMotion);

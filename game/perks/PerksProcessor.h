@@ -52,6 +52,9 @@ public:
     Ref<ZPlayerInput> zInput;
     bool perkArmed = false;
     bool state = false;  // the panel is open
+    // The button a pad or the keyboard fires (A or Enter) while the panel is open, moved by
+    // the left stick or the movement keys; -1 while it is closed.
+    int selected = -1;
 
     // The point the camera's fly-by watches, and the redeemer's blast centre.
     static Vec3 redeemerPos;
@@ -96,11 +99,18 @@ private:
     static void SetMusicPitch(float pitch);
     static void SetGlowFlags(int perk, bool on);
     void SetGlow(Color c);
+    void NavigatePanel();
+    // Moves the selection `dx` columns and `dy` rows over the shown buttons (-1 picks the
+    // first shown), and lights the selected one.
+    void Select(int dx, int dy);
+    bool Shown(int button) const;
 
     Ref<HUDProcessing> hud_;
     Ref<Text> circleText_;
     RoutineHandle charger_, stopTime_, startTime_;
     std::vector<std::string> used_;
+    Vec2 lastStick_{0, 0};
+    std::vector<Color> buttonColours_;
 };
 
 }  // namespace us

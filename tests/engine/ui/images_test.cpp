@@ -62,6 +62,25 @@ TEST_F(UITest, FilledImagesDrawTheirShare) {
     EXPECT_TRUE(SolidVertices(render.lastFrame()).empty()) << "empty draws nothing";
 }
 
+TEST_F(UITest, ARadialFillShowsItsSpriteWhereTheFanLies) {
+    auto ring = std::make_shared<Texture2D>(4, 4);
+    Image* gauge = ui::CreateImage("Gauge", canvas->transform(), Box(100, 100, 200, 100));
+    gauge->sprite = Sprite::Create(ring);
+    gauge->type = Image::Type::Filled;
+    gauge->fillMethod = Image::FillMethod::Radial360;
+    gauge->SetFillAmount(0.25f);
+    engine.Frame();
+    std::vector<SpriteVertex> v;
+    for (const SpriteBatch& b : render.lastFrame().overlayUi)
+        if (b.texture == ring) v.insert(v.end(), b.vertices.begin(), b.vertices.end());
+    ASSERT_FALSE(v.empty());
+    EXPECT_TRUE(SolidVertices(render.lastFrame()).empty());
+    for (const SpriteVertex& s : v) {
+        EXPECT_NEAR(s.uv.x, (s.position.x - 100) / 200, 1e-4);
+        EXPECT_NEAR(s.uv.y, (s.position.y - 100) / 100, 1e-4);
+    }
+}
+
 TEST_F(UITest, FillAmountIsKeptWithinZeroAndOne) {
     Image* bar = ui::CreateImage("Bar", canvas->transform(), Box(0, 0, 10, 10));
     for (auto [set, read] : {std::pair{-0.5f, 0.0f}, {0.4f, 0.4f}, {3.0f, 1.0f}, {std::nanf(""), 0.0f}}) {

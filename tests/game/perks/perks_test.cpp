@@ -137,6 +137,33 @@ TEST(PerkPanel, APauseDuringTheEaseHoldsItAndTheEaseGoesOnFromWhereItWas) {
     EXPECT_FALSE(GunShootingBase::ShootForbidden());
 }
 
+TEST(PerkPanel, APadPicksAPerkWithTheStickAndItsAButton) {
+    PerkFixture f;
+    f.Charge();
+    f.TogglePanel();
+    EXPECT_EQ(f.perks->selected, PerksProcessor::kRedeemer) << "the first button is lit on opening";
+    f.script().PadAxis(0, GamepadAxis::LeftX, 1);
+    f.Frames(3);
+    f.script().PadAxis(0, GamepadAxis::LeftX, 0);
+    f.Frames(3);
+    EXPECT_EQ(f.perks->selected, PerksProcessor::kAllAmmo) << "one step however long the stick is held";
+    f.script().PressKey(KeyCode::S);  // the keyboard moves it as well
+    f.Frames(10);
+    f.script().ReleaseKey(KeyCode::S);
+    f.Frames(10);
+    EXPECT_EQ(f.perks->selected, PerksProcessor::kFireBullets) << "the row below";
+    EXPECT_EQ(f.Events("perk"), 0);
+    f.script().PadButton(0, KeyCode::JoystickButton0, true);
+    f.engine.Frame();
+    f.script().PadButton(0, KeyCode::JoystickButton0, false);
+    f.engine.Frame();
+    auto ev = GameEvents::OfType("perk");
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].fields["name"], "fire_bullets");
+    EXPECT_FALSE(f.PanelShown());
+    EXPECT_EQ(f.perks->selected, -1);
+}
+
 // ---- firing ----
 
 struct Fired {
