@@ -221,7 +221,9 @@ void RadarDial(Transform* root, HUDProcessing& hud) {
 // The music and the notices play flat from the HUD; the notices' caption sits under the
 // compass, out of the way of the alarms.
 void Sound(Transform* root) {
-    root->gameObject()->AddComponent<MusicPlayer>()->musics = LevelMusic();
+    // On an object of its own: whatever tunes the music's source (the slow motion) finds
+    // that source alone there, never the HUD's alarm and finish sounds.
+    GameObject::Create("Music", root)->AddComponent<MusicPlayer>()->musics = LevelMusic();
     auto* notices = root->gameObject()->AddComponent<NoticeSounds>();
     GameObject* effects = GameObject::Create("NoticeEffects", root);
     auto* source = effects->AddComponent<AudioSource>();

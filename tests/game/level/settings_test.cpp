@@ -85,7 +85,7 @@ TEST(HudSettings, EachControlStoresItsKeyAndTakesEffectAtOnce) {
          [](SettingsRig&) { return AudioListener::volume; }, 0},
         {"music at zero silences the music", &HUDProcessing::musicVolume, nullptr, 0, "musicVolume", 0,
          [](SettingsRig& f) {
-             auto* music = f.hud->GetComponent<MusicPlayer>();
+             auto* music = f.hud->GetComponentInChildren<MusicPlayer>();
              return music->musicSource->EffectiveVolume();
          },
          0},
