@@ -96,7 +96,7 @@ const std::vector<Flag>& Flags() {
          }},
         {{"--seconds"},
          "S",
-         "run S seconds of game time, then exit (headless)",
+         "run S seconds of game time, then exit (headless; a level ends sooner when won or lost)",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
              double s = 0;
              if (!ParseDecimal(v, s) || s < kMinSeconds || s > kMaxSeconds)
@@ -203,6 +203,7 @@ const std::vector<Flag>& Flags() {
              return std::nullopt;
          }},
         {{"--touch"}, "", "show the touch controls (the left button is a finger)", Switch(&Options::touch)},
+        {{"--autoplay"}, "", "a built-in player plays the level", Switch(&Options::autoplay)},
         {{"--games-signed-out"},
          "",
          "the achievements and leaderboard service refuses to sign in",

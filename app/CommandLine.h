@@ -35,6 +35,9 @@ struct Options {
     std::string consent;
     // Show the on-screen touch controls even without a touch screen.
     bool touch = false;
+    // A built-in player plays the level through the named inputs; a headless run of it ends
+    // when the level is won or lost.
+    bool autoplay = false;
     // Scripted runs: replay this input recording, record the input to this file, write the
     // game events as JSON lines, and write the visible UI as JSON after the last frame.
     std::string inputFile;

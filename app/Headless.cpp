@@ -2,19 +2,33 @@
 
 #include <iostream>
 
+#include "app/AutoPlay.h"
 #include "app/RunFiles.h"
 #include "app/Summary.h"
 #include "app/Systems.h"
 #include "content/Content.h"
 #include "content/levels/Maps.h"
 #include "engine/core/Core.h"
+#include "game/level/HUDProcessing.h"
 #include "game/menus/LevelStart.h"
 
 namespace us::app {
 
 namespace {
 
-void Run(Engine& engine, const Options& o) {
+bool Decided() {
+    auto* hud = FindObjectOfType<HUDProcessing>();
+    return hud && hud->outcome != HUDProcessing::Outcome::Playing;
+}
+
+void Run(Engine& engine, const Options& o, bool level) {
+    if (level && o.seconds) {
+        // A timed level run ends with the level, won or lost, or with its time.
+        const double end = Time::realtimeSinceStartup() + *o.seconds - 1e-9;
+        while (Time::realtimeSinceStartup() < end && !Decided())
+            engine.Frame();
+        return;
+    }
     if (o.seconds)
         engine.RunSeconds(*o.seconds);
     else
@@ -59,13 +73,14 @@ int RunHeadless(const Options& o) {
     eo.seed = RunSeed(o);
     Engine engine(std::move(eo));
     InstallHeadlessSystems(engine);
+    if (o.autoplay) AutoPlay::Install(engine);
     RunFiles files;
     if (int rc = files.Open(o)) return rc;
     if (level)
         StartLevel(o);
     else
         SceneManager::LoadScene(0);
-    Run(engine, o);
+    Run(engine, o, level);
     bool written = files.Finish();
     RunFacts facts{o.levelMap, o.levelZone, RunSeed(o), Time::frameCount()};
     std::cout << (level ? LevelSummary(facts) : SceneSummary(facts)).dump() << std::endl;

@@ -10,6 +10,7 @@
 
 #include "app/FramePacer.h"
 #include "app/Headless.h"
+#include "app/AutoPlay.h"
 #include "app/RunFiles.h"
 #include "app/Summary.h"
 #include "app/Systems.h"
@@ -66,6 +67,7 @@ int RunPresentation(const Options& o) {
     InstallParticleCollisions();
     UISystem::Install(engine);
     InstallGameSystems(engine);
+    if (o.autoplay) AutoPlay::Install(engine);
     WindowSystem* window = windowed ? &WindowSystem::Install(engine, opened, wo) : nullptr;
     RunFiles files;
     if (int rc = files.Open(o)) return rc;
