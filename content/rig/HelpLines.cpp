@@ -21,6 +21,7 @@ const std::vector<HelpLine>& HelpLines() {
         {"= and -", "music louder, quieter"},
         {"M and N", "next, previous music track"},
         {"F8", "notice sounds on and off"},
+        {"F9", "orbit camera on and off"},
         {"Esc", "pause"},
         {"Backspace", "main menu, when paused or at the end"},
         {"F11 or Alt+Enter", "full screen"},

@@ -31,6 +31,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/level/CameraSFXProcessor.h"
 #include "game/level/HUDProcessing.h"
 #include "game/menus/SaveProblemNotice.h"
 #include "game/player/AttackHandler.h"
@@ -236,6 +237,11 @@ void BuildRig(GameObject& rig) {
     holder->transform()->SetLocalPosition(pm->camDefTPSLocalPos);
     pm->gimbalPivot = pivot;
     pm->cameraHolder = holder;
+    // A perk's blast is watched from behind the player, high above and a little aside.
+    auto* flyBy = rig.AddComponent<CameraSFXProcessor>();
+    flyBy->cameraAnchor = holder;
+    flyBy->camDirection = {-1, 0.35f, 0.9f};
+    flyBy->camDistance = 12;
 
     // The main camera is placed in world space each frame, so it is no child of the holder.
     GameObject* cam = GameObject::Create("Main Camera", rig.transform());
