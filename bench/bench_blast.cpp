@@ -30,7 +30,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/GunShootingBase.h"
 #include "game/zombies/ZombieManager.h"
-#include "platform/prefs/ScopedPreferencesStore.h"
+#include "bench/LevelBench.h"
 
 namespace {
 
@@ -49,28 +49,10 @@ void BM_GrenadeKillsTen(benchmark::State& state) {
     int killed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetGameStatics();
-        SceneManager::ClearBuild();
-        Resources::Clear();
-        ScopedPreferencesStore store;
-        prefs::kFirstTimeLaunch.Set(1);
-        prefs::kLocationName.Set("map1");
-        prefs::kLocationNum.Set(0);
-        prefs::kBloodAndGore.Set(int(state.range(0)));
-        Engine engine;
-        Physics::Install(engine);
-        content::SetLayerCollisions();
-        AnimationSystem::Install(engine);
-        NavigationSystem::Install(engine);
-        AudioOptions audio;
-        audio.output = AudioOutput::Null;
-        AudioSystem::Install(engine, audio);
-        content::RegisterAll();
-        SceneManager::LoadScene("map1");
-        for (int i = 0; i < 5; ++i)
-            engine.Frame();
-        auto* pm = FindObjectOfType<PlayerMovement>();
-        Vec3 player = pm && pm->animatorObj ? pm->animatorObj->transform()->position() : Vec3(0);
+        bench::LevelBench level({.bloodAndGore = int(state.range(0))});
+        Engine& engine = level.engine;
+        PlayerMovement* pm = level.pm;
+        const Vec3 player = level.at;
         // A knot of ten 20 m off, closing in on the player.
         Vec3 centre = player + Vec3(20, 0, 0);
         const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};

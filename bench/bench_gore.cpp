@@ -27,19 +27,14 @@
 #include "game/GameStatics.h"
 #include "game/data/PrefKeys.h"
 #include "game/zombies/ZombieManager.h"
-#include "platform/prefs/ScopedPreferencesStore.h"
+#include "bench/LevelBench.h"
 
 namespace {
 
 using namespace us;
 using Clock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    auto at = v.begin() + std::ptrdiff_t(double(v.size() - 1) * p);
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
-}
+using bench::Percentile;
 
 struct Shot {
     int part;
@@ -51,30 +46,9 @@ void BM_TornZombiesOnScreen(benchmark::State& state) {
     std::vector<double> frames, draws;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetGameStatics();
-        SceneManager::ClearBuild();
-        Resources::Clear();
-        ScopedPreferencesStore store;
-        prefs::kFirstTimeLaunch.Set(1);
-        prefs::kLocationName.Set("map1");
-        prefs::kLocationNum.Set(0);
-        Engine engine;
-        Screen::width = 1280;
-        Screen::height = 720;
-        InputSystem::Install(engine);
-        Physics::Install(engine);
-        content::SetLayerCollisions();
-        AnimationSystem::Install(engine);
-        NavigationSystem::Install(engine);
-        AudioOptions audio;
-        audio.output = AudioOutput::Null;
-        AudioSystem::Install(engine, audio);
-        RenderSystem& render = RenderSystem::Install(engine);
-        UISystem::Install(engine);
-        content::RegisterAll();
-        SceneManager::LoadScene("map1");
-        for (int i = 0; i < 5; ++i)
-            engine.Frame();
+        bench::LevelBench level({.rendered = true});
+        Engine& engine = level.engine;
+        RenderSystem& render = *level.render;
         Camera* cam = Camera::main();
         Vec3 eye = cam ? cam->transform()->position() : Vec3(0, 2, 0);
         Vec3 ahead = cam ? cam->transform()->forward() : math::kForward;

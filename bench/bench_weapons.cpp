@@ -33,7 +33,7 @@
 #include "game/player/ZPlayerInput.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieManager.h"
-#include "platform/prefs/ScopedPreferencesStore.h"
+#include "bench/LevelBench.h"
 
 namespace {
 
@@ -42,12 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 enum Case { kQuiet = 0, kAutomatic, kFlame, kGrenade };
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    auto at = v.begin() + std::ptrdiff_t(double(v.size() - 1) * p);
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
-}
+using bench::Percentile;
 
 struct Run {
     std::vector<double> frames;  // ms
@@ -59,29 +54,12 @@ struct Run {
 
 Run Play(Case c) {
     Run out;
-    ResetGameStatics();
-    SceneManager::ClearBuild();
-    Resources::Clear();
     Random::InitState(7);
-    ScopedPreferencesStore store;
-    prefs::kFirstTimeLaunch.Set(1);
-    prefs::kLocationName.Set("map1");
-    prefs::kLocationNum.Set(0);
-    Engine engine;
-    Physics::Install(engine);
-    content::SetLayerCollisions();
-    AnimationSystem::Install(engine);
-    NavigationSystem::Install(engine);
-    AudioOptions audio;
-    audio.output = AudioOutput::Null;
-    AudioSystem::Install(engine, audio);
-    content::RegisterAll();
-    SceneManager::LoadScene("map1");
-    for (int i = 0; i < 5; ++i)
-        engine.Frame();
+    bench::LevelBench level;
+    Engine& engine = level.engine;
     // The blows are the zombies' cost, not the subject; the player outlives them.
     AttackHandler::undead = true;
-    auto* pm = FindObjectOfType<PlayerMovement>();
+    PlayerMovement* pm = level.pm;
     if (!pm) return out;
     // Played on as if the opening objective had been dismissed: its panel holds the guns.
     if (auto* hud = pm->gameObject()->GetComponentInChildren<HUDProcessing>()) hud->CancelInvoke(msg::kShowObjective);

@@ -26,19 +26,14 @@
 #include "game/zombies/RagdollControl_Lite.h"
 #include "game/zombies/ZombieManager.h"
 #include "game/zombies/ZombiePlayMakerAction.h"
-#include "platform/prefs/ScopedPreferencesStore.h"
+#include "bench/LevelBench.h"
 
 namespace {
 
 using namespace us;
 using Clock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    auto at = v.begin() + std::ptrdiff_t(double(v.size() - 1) * p);
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
-}
+using bench::Percentile;
 
 void BM_ZombieLevelFrame(benchmark::State& state) {
     const int living = int(state.range(0));
@@ -46,27 +41,9 @@ void BM_ZombieLevelFrame(benchmark::State& state) {
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetGameStatics();
-        SceneManager::ClearBuild();
-        Resources::Clear();
-        ScopedPreferencesStore store;
-        prefs::kFirstTimeLaunch.Set(1);
-        prefs::kLocationName.Set("map1");
-        prefs::kLocationNum.Set(0);
-        Engine engine;
-        Physics::Install(engine);
-        content::SetLayerCollisions();
-        AnimationSystem::Install(engine);
-        NavigationSystem::Install(engine);
-        AudioOptions audio;
-        audio.output = AudioOutput::Null;
-        AudioSystem::Install(engine, audio);
-        content::RegisterAll();
-        SceneManager::LoadScene("map1");
-        for (int i = 0; i < 5; ++i)
-            engine.Frame();
-        auto* pm = FindObjectOfType<PlayerMovement>();
-        Vec3 at = pm && pm->animatorObj ? pm->animatorObj->transform()->position() : Vec3(0);
+        bench::LevelBench level;
+        Engine& engine = level.engine;
+        const Vec3 at = level.at;
         const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
         std::vector<ZombieManager*> dying;
         for (int i = 0; i < living + ragdolls; ++i) {
@@ -96,31 +73,7 @@ void BM_ZombieLevelFrame(benchmark::State& state) {
     ResetGameStatics();
 }
 
-struct Level {
-    ScopedPreferencesStore store;
-    Engine engine;
-    PlayerMovement* pm = nullptr;
-    Vec3 at{0, 0, 0};
-
-    Level() {
-        prefs::kFirstTimeLaunch.Set(1);
-        prefs::kLocationName.Set("map1");
-        prefs::kLocationNum.Set(0);
-        Physics::Install(engine);
-        content::SetLayerCollisions();
-        AnimationSystem::Install(engine);
-        NavigationSystem::Install(engine);
-        AudioOptions audio;
-        audio.output = AudioOutput::Null;
-        AudioSystem::Install(engine, audio);
-        content::RegisterAll();
-        SceneManager::LoadScene("map1");
-        for (int i = 0; i < 5; ++i)
-            engine.Frame();
-        pm = FindObjectOfType<PlayerMovement>();
-        at = pm && pm->animatorObj ? pm->animatorObj->transform()->position() : Vec3(0);
-    }
-
+struct Level : bench::LevelBench {
     // `n` zombies in a ring round the player, from `first` on in the ring.
     std::vector<ZombieManager*> Ring(int first, int n) const {
         const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
@@ -142,9 +95,6 @@ void BM_LevelWorstCase(benchmark::State& state) {
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetGameStatics();
-        SceneManager::ClearBuild();
-        Resources::Clear();
         {
             Level level;
             // The corpses of the level so far: killed, fallen, frozen and sunk out of sight.

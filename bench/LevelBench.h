@@ -1,0 +1,87 @@
+#pragma once
+// The real map1 level, zone 0, on the headless systems, for the benchmarks that time a
+// level's frame: a clean slate of statics, build list and templates, a scratch store, the
+// level loaded and its first frames run, and where the player stands.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/physics/LayerMatrix.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
+#include "game/GameStatics.h"
+#include "game/data/PrefKeys.h"
+#include "game/player/PlayerMovement.h"
+#include "platform/prefs/ScopedPreferencesStore.h"
+
+namespace us::bench {
+
+// The value at fraction `p` (0 to 1) of the sorted samples; 0 for none.
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    auto at = v.begin() + std::ptrdiff_t(double(v.size() - 1) * p);
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+}
+
+struct LevelBench {
+    struct Options {
+        int bloodAndGore = -1;  // the stored setting, or -1 to leave the default
+        bool rendered = false;  // with input, the (null) renderer and the UI at 1280x720
+    };
+
+    // First in, last out: nothing of an earlier run is seen, nothing of this one is left.
+    struct Slate {
+        Slate() { Wipe(); }
+        ~Slate() { Wipe(); }
+        static void Wipe() {
+            ResetGameStatics();
+            SceneManager::ClearBuild();
+            Resources::Clear();
+        }
+    } slate;
+    ScopedPreferencesStore store;
+    Engine engine;
+    RenderSystem* render = nullptr;
+    PlayerMovement* pm = nullptr;
+    Vec3 at{0, 0, 0};  // the player's feet
+
+    LevelBench() : LevelBench(Options{}) {}
+    explicit LevelBench(Options o) {
+        prefs::kFirstTimeLaunch.Set(1);
+        prefs::kLocationName.Set("map1");
+        prefs::kLocationNum.Set(0);
+        if (o.bloodAndGore >= 0) prefs::kBloodAndGore.Set(o.bloodAndGore);
+        if (o.rendered) {
+            Screen::width = 1280;
+            Screen::height = 720;
+            InputSystem::Install(engine);
+        }
+        Physics::Install(engine);
+        content::SetLayerCollisions();
+        AnimationSystem::Install(engine);
+        NavigationSystem::Install(engine);
+        AudioOptions audio;
+        audio.output = AudioOutput::Null;
+        AudioSystem::Install(engine, audio);
+        if (o.rendered) {
+            render = &RenderSystem::Install(engine);
+            UISystem::Install(engine);
+        }
+        content::RegisterAll();
+        SceneManager::LoadScene("map1");
+        for (int i = 0; i < 5; ++i)
+            engine.Frame();
+        pm = FindObjectOfType<PlayerMovement>();
+        at = pm && pm->animatorObj ? pm->animatorObj->transform()->position() : Vec3(0);
+    }
+};
+
+}  // namespace us::bench
