@@ -1,5 +1,7 @@
 #include "content/menu/SocialPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
@@ -14,10 +16,13 @@ void ShowSocialPanel(const std::string& title, const std::vector<std::pair<std::
     BuildScope scope;
     Canvas* canvas = ui::CreateCanvas("SocialPanel", RenderMode::ScreenSpaceOverlay, 100);
     canvas->gameObject()->AddComponent<CanvasScaler>();
-    float height = 120 + 30 * float(rows.size());
+    // An empty list still has its one line, so "Nothing yet" sits clear of the button.
+    float height = 120 + 30 * float(std::max<size_t>(rows.size(), 1));
+    // The menu dims behind the dialog and none of it shows through.
+    ui::CreateImage("Dim", canvas->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 0, 0.6f});
     Image* bg = ui::CreateImage("Panel", canvas->transform(),
                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, height}},
-                                {0.04f, 0.05f, 0.08f, 0.95f});
+                                {0.04f, 0.05f, 0.08f, 1});
     Transform* panel = bg->transform();
     ui::CreateText("Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-40, 40}}, title, 26,
                    {0.95f, 0.85f, 0.3f, 1});
@@ -30,8 +35,7 @@ void ShowSocialPanel(const std::string& title, const std::vector<std::pair<std::
         y -= 30;
     }
     if (rows.empty())
-        ui::CreateText("Empty", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 28}},
-                       "Nothing yet", 16);
+        ui::CreateText("Empty", panel, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {500, 28}}, "Nothing yet", 16);
     Button* close =
         ui::CreateButton("Close", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 16}, {140, 40}}, "Close");
     Ref<GameObject> root(canvas->gameObject());
