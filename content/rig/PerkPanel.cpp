@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/rig/Bursts.h"
 #include "content/rig/Weapons.h"
 #include "engine/audio/Signal.h"
 #include "engine/core/Core.h"
@@ -320,30 +321,15 @@ void BuildRocket(GameObject& g) {
     g.AddComponent<RedeemerFlight>();
 }
 
-// A burst of particles that retires its own object.
+// A burst of particles that grows as it fades, on a child turned to spray upwards.
 void Burst(GameObject& parent, const char* name, Color c, int count, float speed, float size, float life,
            float gravity, float angle) {
     GameObject* go = GameObject::Create(name, parent.transform());
     go->transform()->SetLocalRotation(math::Euler(-90, 0, 0));
-    auto* ps = go->AddComponent<ParticleSystem>();
-    ps->main.duration = 0.2f;
-    ps->main.loop = false;
-    ps->main.startLifetime = life;
-    ps->main.startSpeed = speed;
-    ps->main.startSize = size;
-    ps->main.startColor = c;
-    ps->main.gravityModifier = gravity;
-    ps->main.maxParticles = count;
-    ps->main.stopAction = ParticleSystem::StopAction::Destroy;
-    ps->emission.rateOverTime = 0;
-    ps->emission.bursts = {{0, count}};
-    ps->shape.angle = angle;
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.start = c;
-    ps->colorOverLifetime.end = {c.r, c.g, c.b, 0};
-    ps->sizeOverLifetime.enabled = true;
-    ps->sizeOverLifetime.start = 1;
-    ps->sizeOverLifetime.end = 2.5f;
+    ParticleSystem& ps = BuildBurst(*go, c, count, speed, size, life, gravity, angle, 0.2f);
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.start = 1;
+    ps.sizeOverLifetime.end = 2.5f;
 }
 
 // Far larger than a grenade's: a white-hot flash, a rising fireball, a dark column of smoke,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/rig/Bursts.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Signal.h"
 #include "engine/core/Core.h"
@@ -159,26 +160,6 @@ void ConfigureImpacts(ImpactHandler& ih) {
     ih.rockImpact = rock;
     ih.woodImpact = wood;
     ih.bulletBodyExplosion = ImpactName(MaterialTypeEnum::Dirt);
-}
-
-// A burst of particles that retires its own object.
-void BuildBurst(GameObject& g, Color c, int count, float speed, float size, float life, float gravity) {
-    auto* ps = g.AddComponent<ParticleSystem>();
-    ps->main.duration = 0.1f;
-    ps->main.loop = false;
-    ps->main.startLifetime = life;
-    ps->main.startSpeed = speed;
-    ps->main.startSize = size;
-    ps->main.startColor = c;
-    ps->main.gravityModifier = gravity;
-    ps->main.maxParticles = count;
-    ps->main.stopAction = ParticleSystem::StopAction::Destroy;
-    ps->emission.rateOverTime = 0;
-    ps->emission.bursts = {{0, count}};
-    ps->shape.angle = 35;
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.start = c;
-    ps->colorOverLifetime.end = {c.r, c.g, c.b, 0};
 }
 
 // A spent case: one bit of brass out to the gun's right and up, falling and bouncing once
