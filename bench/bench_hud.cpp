@@ -1,6 +1,8 @@
 // The HUD's own work: one frame of HUDProcessing on the real rig (the gauges, the compass,
-// the alarms, the shortcuts and end checks), and one scoring pass of the radar's thread over
-// 10 and 100 zombies. Counters are medians in microseconds.
+// the alarms, the shortcuts and end checks); the whole HUD as drawn (its scripts, the UI's
+// layout and pointer pass, its triangles added to the frame, with the radar sweeping over
+// ten blips), as the difference between frames with the HUD on and off; and one scoring
+// pass of the radar's thread over 10 and 100 zombies. Counters are medians in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/radarProcessing.h"
 #include "game/zombies/ZSpawner.h"
@@ -54,6 +58,62 @@ void BM_HudFrame(benchmark::State& state) {
     Resources::Clear();
 }
 BENCHMARK(BM_HudFrame)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_HudDrawnFrame(benchmark::State& state) {
+    Log::SetStderr(false);
+    Screen::width = 1280;
+    Screen::height = 720;
+    radarProcessing::ResetStatics();
+    Engine engine;
+    InputSystem::Install(engine);
+    Physics::Install(engine);
+    RenderSystem& render = RenderSystem::Install(engine);
+    UISystem::Install(engine);
+    content::RegisterPlayerRig();
+    ZSpawner::zombiesGoal = 12;
+    GameObject* rig = Resources::Instantiate("Mult_MainPlayerLocal_S", {0, 0, 0}, math::Identity());
+    for (int i = 0; i < 10; ++i)
+        radarProcessing::addZombie(i, {float(i % 5) * 6 - 12, 0, float(i / 5) * 8 + 4});
+    auto* hud = rig->GetComponentInChildren<HUDProcessing>();
+    for (int i = 0; i < 30; ++i)
+        engine.Frame();
+    int frame = 0;
+    auto timeFrames = [&](int n, std::vector<double>& out) {
+        for (int i = 0; i < n; ++i) {
+            hud->i_currentAmmo = frame % 30;
+            hud->f_health = float(frame % 100);
+            ++frame;
+            auto t0 = Clock::now();
+            engine.Frame();
+            out.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+    };
+    std::vector<double> on, off, draws;
+    for (auto _ : state) {
+        std::vector<double> a, b;
+        hud->gameObject()->SetActive(true);
+        timeFrames(10, a);  // settle after the switch
+        a.clear();
+        timeFrames(200, a);
+        int ui = 0;
+        for (const SpriteBatch& s : render.lastFrame().overlayUi)
+            ui += !s.vertices.empty();
+        draws.push_back(ui);
+        hud->gameObject()->SetActive(false);
+        timeFrames(10, b);
+        b.clear();
+        timeFrames(200, b);
+        on.push_back(Median(a));
+        off.push_back(Median(b));
+        state.SetIterationTime((Median(a) - Median(b)) * 1e-6);
+    }
+    state.counters["hud_us"] = Median(on) - Median(off);
+    state.counters["frame_with_hud_us"] = Median(on);
+    state.counters["ui_draw_calls"] = Median(draws);
+    radarProcessing::ResetStatics();
+    Resources::Clear();
+}
+BENCHMARK(BM_HudDrawnFrame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RadarPass(benchmark::State& state) {
     radarProcessing::ResetStatics();
