@@ -86,6 +86,8 @@ inline constexpr FloatKey kInvertY{"InvertY", -1.0f};
 inline constexpr IntKey kAimToggle{"aimToggle", 0};
 // The third-person camera's field of view when not aiming, degrees.
 inline constexpr FloatKey kThirdPersonFov{"thirdPersonFov", 60.0f};
+// How far behind the player the third-person camera sits when not aiming, metres.
+inline constexpr FloatKey kCameraDistance{"cameraDistance", 3.5f};
 // Look speed of the gamepad's right stick, a factor on the stick's response.
 inline constexpr FloatKey kPadLookSens{"padLookSens", 1.0f};
 // 1: the pad rumbles when the player is hurt.
@@ -178,6 +180,7 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kInvertY),
     Typed(kAimToggle),
     Typed(kThirdPersonFov),
+    Typed(kCameraDistance),
     Typed(kPadLookSens),
     Typed(kLeftHanded),
     Typed(kVibration),

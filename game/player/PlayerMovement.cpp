@@ -66,9 +66,13 @@ void PlayerMovement::Start() {
     invertY = prefs::kInvertY.Get();
     aimToggle = prefs::kAimToggle.Get() != 0;
     thirdPersonFov = std::clamp(prefs::kThirdPersonFov.Get(), kMinFov, kMaxFov);
+    camDefTPSLocalPos.z = -std::clamp(prefs::kCameraDistance.Get(), kMinCameraDistance, kMaxCameraDistance);
 
     zInput = GetComponent<ZPlayerInput>();
     hud = GetComponentInChildren<HUDProcessing>(true);
+    // The stored camera distance from the first frame, not glided to from the built one.
+    if (cameraHolder && !(zInput && zInput->isAI))
+        cameraHolder->transform()->SetLocalPosition(camDefTPSLocalPos);
     rotationX = 0;
     mainCamera = Camera::main();
     if (animatorObj) anim = animatorObj->GetComponent<Animator>();

@@ -60,6 +60,9 @@ public:
     // Field of view bounds of the third-person setting, degrees.
     static constexpr float kMinFov = 50;
     static constexpr float kMaxFov = 90;
+    // Bounds of the third-person camera distance setting, metres behind the pivot.
+    static constexpr float kMinCameraDistance = 2;
+    static constexpr float kMaxCameraDistance = 6;
 
     // Run-time state.
     Ref<Animator> anim;
@@ -109,6 +112,8 @@ public:
     void InvertYChanged(bool val);
     void AimToggleChanged(bool val);
     void FieldOfViewChanged(float val);
+    // Moves the third-person camera's resting place `val` metres behind the pivot.
+    void CameraDistanceChanged(float val);
     void PadLookSensitivityChanged(float val);
     Quat LookRotation() const;
 

@@ -78,6 +78,14 @@ void PlayerMovement::FieldOfViewChanged(float val) {
     PreferencesStore::Save();
 }
 
+void PlayerMovement::CameraDistanceChanged(float val) {
+    const float d = std::clamp(val, kMinCameraDistance, kMaxCameraDistance);
+    // The holder glides to its new resting place with the aim zoom's blend.
+    camDefTPSLocalPos.z = -d;
+    prefs::kCameraDistance.Set(d);
+    PreferencesStore::Save();
+}
+
 void PlayerMovement::PadLookSensitivityChanged(float val) {
     prefs::kPadLookSens.Set(val);
     PreferencesStore::Save();
