@@ -344,17 +344,7 @@ InputRebinder* BuildControls(GameObject* panel, Transform* body) {
     std::vector<Row> rows;
     for (int i = 0; i < int(slots.size()); ++i) {
         const auto& s = slots[size_t(i)];
-        std::string title = s.input + (s.part == InputRebinder::Part::Positive   ? " +"
-                                       : s.part == InputRebinder::Part::Negative ? " -"
-                                                                                 : "");
-        // What each input does, in the player's words.
-        static const std::map<std::string, std::string> kTitles = {
-            {"Fire1", "Fire"},         {"Fire3", "Grenade"},       {"Melee", "Kick"},
-            {"Sprint", "Sprint"},      {"Weapon", "Switch weapon"}, {"Perks", "Perks"},
-            {"Reload", "Reload"},      {"Horizontal +", "Right"},   {"Horizontal -", "Left"},
-            {"Vertical +", "Forward"}, {"Vertical -", "Back"},      {"Aim +", "Aim"},
-            {"Mouse ScrollWheel +", "Scroll up"}, {"Mouse ScrollWheel -", "Scroll down"}};
-        if (auto it = kTitles.find(title); it != kTitles.end()) title = it->second;
+        std::string title = InputRebinder::ActionTitle(s);
         if (rows.empty() || rows.back().title != title) rows.push_back({title});
         (s.pad ? rows.back().pad : rows.back().key) = i;
     }

@@ -10,12 +10,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
 #include "game/data/PrefKeys.h"
+#include "game/level/ControlsList.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/MusicPlayer.h"
 #include "game/level/NoticeSounds.h"
@@ -342,6 +345,9 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     hud.fieldOfView = fov;
     hud.aimToggle = SettingsToggle(panel, "aimToggle", "Aim button toggles", 0, 5, prefs::kAimToggle.def != 0);
     hud.vibration = SettingsToggle(panel, "vibration", "Pad vibration", 0, 6, prefs::kVibration.def != 0);
+    hud.cameraDistance =
+        SettingsSlider(panel, "cameraDistance", "Camera distance", 0, 7, PlayerMovement::kMinCameraDistance,
+                       PlayerMovement::kMaxCameraDistance, prefs::kCameraDistance.def, Decimal);
     hud.masterVolume = SettingsSlider(panel, "masterVolume", "Master volume", 1, 0, 0, 1, 1, Percent);
     hud.musicVolume = SettingsSlider(panel, "musicVolume", "Music", 1, 1, 0, 1, 1, Percent);
     hud.effectsVolume = SettingsSlider(panel, "effectsVolume", "Effects", 1, 2, 0, 1, 1, Percent);
@@ -361,15 +367,75 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
         Navigable(panel, gore, r);
     }
 
+    // The bindings first and the defaults last: up from the first row lands on the defaults.
+    Button* controls = ui::CreateButton("Controls", panel,
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-95, 28}, {170, 40}}, "Controls");
+    controls->onClick.AddListener([target] {
+        if (target) target->ShowControlsPage(true);
+    });
+    nav->items.push_back({controls, controls->GetComponent<RectTransform>()});
     Button* defaults = ui::CreateButton("Defaults", panel,
-                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {170, 48}}, "Defaults");
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {95, 28}, {170, 40}}, "Defaults");
     defaults->onClick.AddListener([target] {
         if (target) target->setDefaultSettings();
     });
     nav->items.push_back({defaults, defaults->GetComponent<RectTransform>()});
-    Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {860, 24}},
+    Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 66}, {860, 24}},
           "Tab or arrows choose, Left and Right change, Enter switches. Esc or F2 closes.", 16, kLabel,
           TextAnchor::MiddleCenter);
+    BuildControlsPage(panel, hud);
+}
+
+void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
+    // Over the window's rows, and as opaque, so that only the page is seen and pressed.
+    Image* page = ui::CreateImage("controlsPage", panel, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                  {0.05f, 0.05f, 0.07f, 1});
+    Transform* t = page->transform();
+    Label("Title", t, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 44}}, "Controls", 30,
+          {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleCenter);
+    // The list between the column heads and the Back button; the heads share its columns.
+    constexpr float kSide = 40, kTop = 104, kBottom = 128;
+    RectTransform* heads =
+        ui::CreateRect("Heads", t, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kTop + 30}, {-2 * kSide, 28}});
+    const struct {
+        const char* text;
+        float from, to;
+    } columns[] = {{"ACTION", 0, 0.34f}, {"KEY OR MOUSE", 0.34f, 0.68f}, {"GAMEPAD", 0.68f, 1}};
+    for (const auto& c : columns)
+        Label("Head", heads->transform(), {{c.from, 0}, {c.to, 1}, {0, 0.5f}, {8, 0}, {-12, 0}}, c.text, 16,
+              kLabel, TextAnchor::MiddleLeft);
+    Image* window = ui::CreateImage(
+        "Bindings", t,
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (kBottom - kTop) / 2}, {-2 * kSide, -(kTop + kBottom)}},
+        {0, 0, 0, 0.3f});
+    window->gameObject()->AddComponent<RectMask2D>();
+    RectTransform* content =
+        ui::CreateRect("Content", window->transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
+    auto* scroll = window->gameObject()->AddComponent<ScrollRect>();
+    scroll->viewport = window->rectTransform();
+    scroll->content = content;
+    auto* list = page->gameObject()->AddComponent<ControlsList>();
+    list->scroll = scroll;
+
+    Image* frame =
+        Mark("Focus", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 28}, {170, 40}}, {0.95f, 0.8f, 0.3f, 0.2f});
+    frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
+    auto* nav = page->gameObject()->AddComponent<PanelNavigator>();
+    nav->focusFrame = frame->GetComponent<RectTransform>();
+    Ref<HUDProcessing> target(&hud);
+    nav->onBack = [target] {
+        if (target) target->ShowControlsPage(false);
+    };
+    Button* back = ui::CreateButton("Back", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 28}, {170, 40}}, "Back");
+    back->onClick.AddListener([target] {
+        if (target) target->ShowControlsPage(false);
+    });
+    nav->items.push_back({back, back->GetComponent<RectTransform>()});
+    Label("Hint", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 66}, {860, 24}},
+          "Up and Down scroll. Enter, Esc or B goes back. The main menu's Controls change them.", 16, kLabel,
+          TextAnchor::MiddleCenter);
+    page->gameObject()->SetActive(false);
+    hud.controlsPage = page->gameObject();
 }
 
 }  // namespace us::content

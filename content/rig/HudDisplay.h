@@ -14,8 +14,10 @@ class Transform;
 namespace us::content {
 void BuildHudDisplay(Transform* canvas, HUDProcessing& hud);
 // The settings panel's rows in two columns, look and aim on the left, sound on the right, the
-// defaults button under them, and the keyboard and pad navigation of all of them.
+// defaults and Controls buttons under them, and the keyboard and pad navigation of all of them.
 void BuildSettingsControls(Transform* panel, HUDProcessing& hud);
+// The Controls page over the settings panel: the bindings in a scrolling list and a Back button.
+void BuildControlsPage(Transform* panel, HUDProcessing& hud);
 // A row of the settings panel at `column` (0 or 1) and `row` (from 0 at the top), with its
 // label; the slider and toggle rows are also put in the panel's navigation order.
 RectTransform* SettingsRow(Transform* panel, const char* name, const char* label, int column, int row);

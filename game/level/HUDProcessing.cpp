@@ -176,6 +176,7 @@ void HUDProcessing::KeyboardShortcuts() {
     if (Input::GetKeyDown(KeyCode::F1)) {
         const bool settingsOpen = panels_.IsOpen(settingsMenu.get());
         Show(helpMenu, !Shown(helpMenu));
+        ShowControlsPage(false);
         Show(settingsMenu, false);
         // The settings held the guns; closing them any way must give the guns back.
         if (settingsOpen) GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, false);
@@ -183,13 +184,17 @@ void HUDProcessing::KeyboardShortcuts() {
     if (Input::GetKeyDown(KeyCode::F2)) {
         CloseStartMenu();
         Show(helpMenu, false);
+        ShowControlsPage(false);  // the window opens on its rows
         Show(settingsMenu, !Shown(settingsMenu));
         refreshSettingsWindow();
         GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, Shown(settingsMenu));
     }
-    // Esc backs out of the settings window first, as out of any dialogue.
+    // Esc backs out of the settings window first, as out of any dialogue, and out of its
+    // Controls page before that.
     if (Input::GetKeyDown(KeyCode::Escape)) {
-        if (Shown(settingsMenu))
+        if (ControlsPageShown())
+            ShowControlsPage(false);
+        else if (Shown(settingsMenu))
             CloseSettings();
         else
             TogglePause();

@@ -43,10 +43,12 @@ public:
     // The settings window's controls.
     Ref<Slider> sensX, sensY;
     Ref<Toggle> invertY;
-    Ref<Slider> padLookSens, fieldOfView;
+    Ref<Slider> padLookSens, fieldOfView, cameraDistance;
     Ref<Toggle> aimToggle, vibration;
     Ref<Slider> masterVolume, musicVolume, effectsVolume, voicesVolume;
     Ref<Toggle> captions;
+    // The settings window's page of the bindings, over its rows while shown.
+    Ref<GameObject> controlsPage;
     std::vector<AudioClipPtr> winSounds, failSounds;  // two or more each
     AudioClipPtr deadzoneSound;
 
@@ -103,6 +105,9 @@ public:
     void setDefaultSettings();
     // Closes the settings window (F2, Esc, the pad's B) and gives the guns back.
     void CloseSettings();
+    // Shows the bindings page of the settings window over its rows, or the rows again.
+    void ShowControlsPage(bool on);
+    bool ControlsPageShown() const;
     // Hides the touch controls for the rest of the level; the gauges stay, moved onto the HUD.
     void HideMobileControls();
     // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.

@@ -10,6 +10,7 @@
 #include "game/level/AudioSettings.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/PanelNavigator.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/GunShootingBase.h"
@@ -63,6 +64,9 @@ void HUDProcessing::SubscribeSettings() {
     OnSlider(fieldOfView, prefs::kThirdPersonFov.name, [pm](float v) {
         if (pm) pm->FieldOfViewChanged(v);
     });
+    OnSlider(cameraDistance, prefs::kCameraDistance.name, [pm](float v) {
+        if (pm) pm->CameraDistanceChanged(v);
+    });
     OnToggle(aimToggle, prefs::kAimToggle.name, 1, 0, [pm](bool on) {
         if (pm) pm->AimToggleChanged(on);
     });
@@ -94,6 +98,7 @@ void HUDProcessing::refreshSettingsWindow() {
     flip(invertY, prefs::kInvertY.Get() > 0);
     slide(padLookSens, prefs::kPadLookSens.Get());
     slide(fieldOfView, prefs::kThirdPersonFov.Get());
+    slide(cameraDistance, prefs::kCameraDistance.Get());
     flip(aimToggle, prefs::kAimToggle.Get() != 0);
     flip(vibration, prefs::kVibration.Get() != 0);
     slide(masterVolume, prefs::kMasterVolume.Get());
@@ -109,8 +114,9 @@ void HUDProcessing::setDefaultSettings() {
     prefs::kInvertY.Set(-1.0f);
     // Every other control of the window goes back to its default too; each change reaches
     // the player through the control, as a change by hand would.
-    for (const prefs::FloatKey* k : {&prefs::kPadLookSens, &prefs::kThirdPersonFov, &prefs::kMasterVolume,
-                                     &prefs::kMusicVolume, &prefs::kEffectsVolume, &prefs::kVoicesVolume})
+    for (const prefs::FloatKey* k :
+         {&prefs::kPadLookSens, &prefs::kThirdPersonFov, &prefs::kCameraDistance, &prefs::kMasterVolume,
+          &prefs::kMusicVolume, &prefs::kEffectsVolume, &prefs::kVoicesVolume})
         k->Set(k->def);
     for (const prefs::IntKey* k : {&prefs::kAimToggle, &prefs::kVibration, &prefs::kCaptions})
         k->Set(k->def);
@@ -118,8 +124,22 @@ void HUDProcessing::setDefaultSettings() {
 }
 
 void HUDProcessing::CloseSettings() {
+    ShowControlsPage(false);  // the window opens on its rows next time
     Show(settingsMenu, false);
     GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, false);
+}
+
+void HUDProcessing::ShowControlsPage(bool on) {
+    if (!controlsPage || controlsPage->activeSelf() == on) return;
+    controlsPage->SetActive(on);
+    // The rows under the page keep their focus for when the page goes, and take no keys meanwhile.
+    if (PanelNavigator* rows = settingsMenu ? settingsMenu->GetComponent<PanelNavigator>() : nullptr)
+        rows->SetEnabled(!on);
+    GameEvents::Emit("settings_page", {{"page", on ? "controls" : "settings"}});
+}
+
+bool HUDProcessing::ControlsPageShown() const {
+    return controlsPage && controlsPage->activeInHierarchy();
 }
 
 }  // namespace us

@@ -18,6 +18,17 @@ bool AnyDown(std::initializer_list<KeyCode> keys) {
 
 }  // namespace
 
+int PanelNavigator::lastOnScreenFrame_ = PanelNavigator::kNever;
+
+bool PanelNavigator::Captures() {
+    const int now = Time::frameCount();
+    return lastOnScreenFrame_ == now || lastOnScreenFrame_ == now - 1;
+}
+
+void PanelNavigator::NoteOnScreen() {
+    lastOnScreenFrame_ = Time::frameCount();
+}
+
 Selectable* PanelNavigator::FocusedControl() const {
     if (focused_ < 0 || focused_ >= int(items.size())) return nullptr;
     return items[size_t(focused_)].control.get();
@@ -40,6 +51,12 @@ void PanelNavigator::Focus(int index) {
 void PanelNavigator::OnEnable() {
     // The panel opens where the player left it, or on its first row.
     Focus(focused_ < 0 ? 0 : focused_);
+    enabledFrame_ = Time::frameCount();
+    NoteOnScreen();
+}
+
+void PanelNavigator::OnDisable() {
+    NoteOnScreen();
 }
 
 void PanelNavigator::Step(int direction) {
@@ -86,6 +103,8 @@ void PanelNavigator::PlaceFrame() {
 }
 
 void PanelNavigator::Update() {
+    NoteOnScreen();
+    if (enabledFrame_ == Time::frameCount()) return;
     const bool back = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     if (Input::GetKeyDown(KeyCode::Tab)) Step(back ? -1 : 1);
     if (AnyDown({KeyCode::DownArrow, KeyCode::JoystickButton12})) Step(1);

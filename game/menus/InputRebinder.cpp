@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -115,6 +116,100 @@ std::string InputRebinder::DisplayName(KeyCode key) {
         default:
             return std::string(KeyName(key));
     }
+}
+
+std::string InputRebinder::ActionTitle(const Slot& s) {
+    std::string title = s.input + (s.part == Part::Positive ? " +" : s.part == Part::Negative ? " -" : "");
+    static const std::map<std::string, std::string> kTitles = {{"Fire1", "Fire"},
+                                                               {"Fire3", "Grenade"},
+                                                               {"Melee", "Kick"},
+                                                               {"Sprint", "Sprint"},
+                                                               {"Weapon", "Switch weapon"},
+                                                               {"Perks", "Perks"},
+                                                               {"Reload", "Reload"},
+                                                               {"FireRate", "Fire rate"},
+                                                               {"Horizontal +", "Right"},
+                                                               {"Horizontal -", "Left"},
+                                                               {"Vertical +", "Forward"},
+                                                               {"Vertical -", "Back"},
+                                                               {"Aim +", "Aim"},
+                                                               {"Mouse ScrollWheel +", "Scroll up"},
+                                                               {"Mouse ScrollWheel -", "Scroll down"},
+                                                               {"Mouse X", "Look across"},
+                                                               {"Mouse Y", "Look up and down"}};
+    auto it = kTitles.find(title);
+    return it != kTitles.end() ? it->second : title;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names)
+        out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "-" : out;
+}
+
+// A stick's direction or a trigger as the player finds it on the pad; `sign` picks the
+// direction of a stick axis (0 for the whole axis).
+std::string PadAxisName(GamepadAxis axis, int sign) {
+    switch (axis) {
+        case GamepadAxis::LeftX:
+            return sign > 0 ? "Left stick right" : sign < 0 ? "Left stick left" : "Left stick";
+        case GamepadAxis::LeftY:
+            return sign > 0 ? "Left stick up" : sign < 0 ? "Left stick down" : "Left stick";
+        case GamepadAxis::RightX:
+        case GamepadAxis::RightY:
+            return "Right stick";
+        case GamepadAxis::TriggerLeft:
+            return "Left trigger";
+        case GamepadAxis::TriggerRight:
+            return "Right trigger";
+        case GamepadAxis::Count:
+            break;
+    }
+    return "-";
+}
+
+void Split(const std::vector<KeyCode>& keys, std::vector<std::string>& own, std::vector<std::string>& pad) {
+    for (KeyCode k : keys)
+        (IsPad(k) ? pad : own).push_back(InputRebinder::DisplayName(k));
+}
+
+}  // namespace
+
+std::vector<InputRebinder::Line> InputRebinder::Lines(const InputBindings& b) {
+    std::vector<Line> out;
+    for (const ButtonBinding& bb : b.buttons()) {
+        std::vector<std::string> keys, pad;
+        Split(bb.keys, keys, pad);
+        if (bb.padAxis) pad.push_back(PadAxisName(*bb.padAxis, 0));
+        out.push_back({ActionTitle({bb.name, Part::Keys, false, {}, {}}), Joined(keys), Joined(pad)});
+    }
+    for (const AxisBinding& a : b.axes()) {
+        const bool stick = a.pad && (*a.pad == GamepadAxis::LeftX || *a.pad == GamepadAxis::LeftY);
+        for (Part part : {Part::Positive, Part::Negative}) {
+            const std::vector<KeyCode>& with = part == Part::Positive ? a.positive : a.negative;
+            if (with.empty()) continue;
+            std::vector<std::string> keys, pad;
+            Split(with, keys, pad);
+            if (a.mouse == MouseAxis::ScrollWheel) keys.push_back("Mouse wheel");
+            if (a.pad) {
+                const int sign = (part == Part::Positive) != a.invert ? 1 : -1;
+                pad.push_back(PadAxisName(*a.pad, stick ? sign : 0));
+            }
+            out.push_back({ActionTitle({a.name, part, false, {}, {}}), Joined(keys), Joined(pad)});
+        }
+        // An axis no key drives, the look: the mouse and its stick.
+        if (a.positive.empty() && a.negative.empty() && (a.mouse != MouseAxis::None || a.pad)) {
+            out.push_back({ActionTitle({a.name, Part::Keys, false, {}, {}}),
+                           a.mouse == MouseAxis::None          ? "-"
+                           : a.mouse == MouseAxis::ScrollWheel ? "Mouse wheel"
+                                                               : "Mouse",
+                           a.pad ? PadAxisName(*a.pad, 0) : "-"});
+        }
+    }
+    return out;
 }
 
 void InputRebinder::Start() {

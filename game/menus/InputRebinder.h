@@ -39,6 +39,15 @@ public:
 
     // How a key reads on a slot: "Left mouse", "Pad A", "D-pad up", else its name.
     static std::string DisplayName(KeyCode key);
+    // What a slot's input does, in the player's words: "Kick", "Forward".
+    static std::string ActionTitle(const Slot& s);
+
+    // One line of a read-only list of the bindings: what an input (or one direction of an
+    // axis) does, every key and mouse button on it, and every pad button, stick or trigger.
+    struct Line {
+        std::string action, keys, pad;
+    };
+    static std::vector<Line> Lines(const InputBindings& b);
 
     void Start() override;
     void Update() override;

@@ -13,6 +13,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/PanelNavigator.h"
 #include "game/player/ZPlayerInput.h"
 #include "game/weapons/GunShootingBase.h"
 
@@ -127,8 +128,10 @@ void PlayerMovement::LateUpdate() {
 
 void PlayerMovement::ReadAxes() {
     LookAngles();
-    bool cameraKey = Input::GetKeyDown(KeyCode::PageUp);
-    if (zInput && zInput->isLocal && !zInput->isAI)
+    // Page Up scrolls a navigable panel's list while one is open.
+    const bool panelKeys = PanelNavigator::Captures();
+    bool cameraKey = !panelKeys && Input::GetKeyDown(KeyCode::PageUp);
+    if (zInput && zInput->isLocal && !zInput->isAI && !panelKeys)
         if (InputSystem* in = InputSystem::Current())
             cameraKey = cameraKey || in->Button("Camera", InputSystem::Edge::Down).value_or(false);
     if (cameraKey) SwitchCamera();

@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "game/data/PrefKeys.h"
+#include "game/level/PanelNavigator.h"
 #include "game/player/PadLook.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SprintUIBtn.h"
@@ -88,6 +89,10 @@ void ZPlayerInput::Update() {
     if (Merged())
         if (InputSystem* in = InputSystem::Current())
             if (in->Button("FireRate", InputSystem::Edge::Down).value_or(false)) ToggleFireRate();
+}
+
+bool ZPlayerInput::Merged() const {
+    return isLocal && !isAI && !isTouch && !PanelNavigator::Captures();
 }
 
 float& ZPlayerInput::Axis(std::string_view name) {

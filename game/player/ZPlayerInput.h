@@ -90,7 +90,8 @@ public:
     static bool TouchControlsShown();
 
 private:
-    bool Merged() const { return isLocal && !isAI && !isTouch; }
+    // The engine's keys, pad and mouse reach the rig unless a navigable panel holds them.
+    bool Merged() const;
     // The engine's value of a merged axis; the look axes take the stick through its curve.
     float EngineAxis(std::string_view name) const;
     float& Axis(std::string_view name);

@@ -1,6 +1,7 @@
 // The settings window as the player works it: each control reaches what it sets and the
 // store, and the keyboard and the pad move a visible focus over the controls.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,14 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/level/ControlsList.h"
 #include "game/level/GameEvents.h"
 #include "game/level/MusicPlayer.h"
 #include "game/level/PanelNavigator.h"
@@ -47,6 +52,12 @@ struct SettingsRig : PlayerFixture {
         engine.Frame();
     }
     bool Open() const { return hud->panels().OnTop(hud->settingsMenu.get()); }
+    // A press of the left mouse button in the middle of `what`.
+    void Click(Component& what) {
+        Vec2 at = what.GetComponent<RectTransform>()->WorldBox().center();
+        script().MoveMouse(at).PressMouse(0).After(1).ReleaseMouse(0);
+        Frames(3);
+    }
     std::string Focused() const {
         Selectable* s = nav->FocusedControl();
         return s ? s->gameObject()->name : "none";
@@ -77,6 +88,12 @@ TEST(HudSettings, EachControlStoresItsKeyAndTakesEffectAtOnce) {
          [](SettingsRig& f) { return f.zi->padLookSensitivity; }, 2.5f},
         {"field of view", &HUDProcessing::fieldOfView, nullptr, 80, "thirdPersonFov", 80,
          [](SettingsRig& f) { return f.pm->thirdPersonFov; }, 80},
+        {"camera distance", &HUDProcessing::cameraDistance, nullptr, 5, "cameraDistance", 5,
+         [](SettingsRig& f) {
+             f.Frames(200);  // the camera glides there
+             return -f.pm->cameraHolder->transform()->localPosition().z;
+         },
+         5},
         {"aim toggles", nullptr, &HUDProcessing::aimToggle, 1, "aimToggle", 1,
          [](SettingsRig& f) { return f.pm->aimToggle ? 1.0f : 0.0f; }, 1},
         {"vibration off", nullptr, &HUDProcessing::vibration, 0, "vibration", 0,
@@ -131,6 +148,7 @@ TEST(HudSettings, DefaultsPutEveryControlBackAndThePlayerWithThem) {
     f.hud->aimToggle->SetIsOn(true);
     f.hud->masterVolume->SetValue(0.3f);
     f.hud->captions->SetIsOn(true);
+    f.hud->cameraDistance->SetValue(6);
     for (Button* b : f.hud->settingsMenu->GetComponentsInChildren<Button>())
         if (b->gameObject()->name == "Defaults") b->onClick.Invoke();
     EXPECT_FLOAT_EQ(f.pm->thirdPersonFov, 60);
@@ -139,6 +157,7 @@ TEST(HudSettings, DefaultsPutEveryControlBackAndThePlayerWithThem) {
     EXPECT_EQ(prefs::kCaptions.Get(), 0);
     EXPECT_FLOAT_EQ(f.hud->fieldOfView->value(), 60);
     EXPECT_FALSE(f.hud->captions->isOn());
+    EXPECT_FLOAT_EQ(f.hud->cameraDistance->value(), 3.5f);
 }
 
 TEST(HudSettings, KeysAndThePadMoveAVisibleFocusAndChangeWhatItIsOn) {
@@ -195,6 +214,118 @@ TEST(HudSettings, KeysAndThePadMoveAVisibleFocusAndChangeWhatItIsOn) {
     EXPECT_FALSE(f.hud->pause) << "without pausing";
     f.Press(KeyCode::Escape);
     EXPECT_TRUE(f.hud->pause) << "the next Esc pauses";
+}
+
+struct HeldCase {
+    const char* what;
+    KeyCode key;
+};
+
+TEST(HudSettings, WhileTheWindowIsOpenItsKeysAndThePadsBAreNotThePlayers) {
+    for (const HeldCase& c :
+         {HeldCase{"up arrow", KeyCode::UpArrow}, HeldCase{"left arrow", KeyCode::LeftArrow}}) {
+        SCOPED_TRACE(c.what);
+        SettingsRig f;
+        f.Press(KeyCode::F2);
+        ASSERT_TRUE(f.Open());
+        const Vec3 at = f.Feet();
+        const float yaw = f.Body()->eulerAngles().y;
+        f.script().PressKey(c.key);
+        f.Frames(90);
+        f.script().ReleaseKey(c.key);
+        f.Frames(30);
+        EXPECT_LT(glm::length(f.Feet() - at), 0.05f) << "the player stood still";
+        EXPECT_NEAR(f.Body()->eulerAngles().y, yaw, 0.5f) << "and did not turn";
+        f.Pad(KeyCode::JoystickButton1);
+        EXPECT_FALSE(f.Open()) << "B closed the window";
+        f.Frames(10);
+        EXPECT_EQ(f.Events("kick"), 0) << "and did not kick as well";
+
+        // Closed, the same key is the player's again.
+        f.script().PressKey(c.key);
+        f.Frames(90);
+        f.script().ReleaseKey(c.key);
+        EXPECT_GT(glm::length(f.Feet() - at), 0.3f);
+    }
+}
+
+TEST(HudSettings, TheControlsPageListsTheLiveBindingsAndIsReachedByKeysPadAndPointer) {
+    SettingsRig f;
+    // Rebound as the main menu's Controls panel rebinds: the list reads what is in force.
+    InputBindings b = InputSystem::Current()->bindings();
+    ButtonBinding kick = *b.FindButton("Melee");
+    kick.keys = {KeyCode::K, KeyCode::JoystickButton3};
+    b.SetButton(kick);
+    InputSystem::Current()->SetBindings(b);
+
+    f.Press(KeyCode::F2);
+    f.Press(KeyCode::UpArrow);
+    f.Press(KeyCode::UpArrow);
+    EXPECT_EQ(f.Focused(), "Controls") << "beside the defaults, under the rows";
+    f.Press(KeyCode::Return);
+    ASSERT_TRUE(f.hud->ControlsPageShown());
+    EXPECT_TRUE(f.Open()) << "a page of the window, not a panel of its own";
+    auto* list = f.hud->controlsPage->GetComponent<ControlsList>();
+    std::map<std::string, std::pair<std::string, std::string>> shown;
+    for (int i = 0; i < list->count(); ++i) {
+        const auto& line = list->lines()[size_t(i)];
+        shown[line.action->text] = {line.keys->text, line.pad->text};
+    }
+    struct Expected {
+        const char* action;
+        const char* keys;
+        const char* pad;
+    };
+    for (const Expected& e :
+         {Expected{"Kick", "K", "Pad Y"}, Expected{"Fire", "Left mouse, LeftControl", "Pad A, Right trigger"},
+          Expected{"Forward", "W, UpArrow", "Left stick up"}, Expected{"Aim", "Right mouse", "Left trigger"},
+          Expected{"Look across", "Mouse", "Right stick"}}) {
+        SCOPED_TRACE(e.action);
+        ASSERT_TRUE(shown.count(e.action));
+        EXPECT_EQ(shown[e.action].first, e.keys);
+        EXPECT_EQ(shown[e.action].second, e.pad);
+    }
+
+    // Every line fits its column; a list longer than the window scrolls to its last line.
+    ScrollRect* scroll = list->scroll.get();
+    const UIRect view = scroll->viewport->WorldBox();
+    for (int i = 0; i < list->count(); ++i)
+        for (const Ref<Text>* cell : {&list->lines()[size_t(i)].action, &list->lines()[size_t(i)].keys,
+                                      &list->lines()[size_t(i)].pad}) {
+            const UIRect box = (*cell)->GetComponent<RectTransform>()->WorldBox();
+            EXPECT_LE((*cell)->preferredWidth(), (*cell)->rectTransform()->rect().width) << (*cell)->text;
+            EXPECT_GE(box.x, view.x);
+            EXPECT_LE(box.x + box.width, view.x + view.width + 0.5f);
+        }
+    ASSERT_GT(scroll->MaxOffset(), 0) << "more lines than the window shows";
+    const float sens = f.hud->sensX->value();
+    for (int i = 0; i < list->count(); ++i)
+        f.Press(KeyCode::DownArrow);
+    EXPECT_FLOAT_EQ(scroll->offset(), scroll->MaxOffset());
+    f.Press(KeyCode::RightArrow);
+    EXPECT_FLOAT_EQ(f.hud->sensX->value(), sens) << "the rows under the page take no keys";
+
+    f.Pad(KeyCode::JoystickButton1);
+    EXPECT_FALSE(f.hud->ControlsPageShown()) << "B goes back to the rows";
+    EXPECT_TRUE(f.Open()) << "and leaves the window open";
+    EXPECT_EQ(f.Focused(), "Controls");
+    f.Pad(KeyCode::JoystickButton0);
+    EXPECT_TRUE(f.hud->ControlsPageShown()) << "A opens the page";
+    f.Press(KeyCode::Escape);
+    EXPECT_FALSE(f.hud->ControlsPageShown()) << "Esc goes back to the rows";
+    EXPECT_TRUE(f.Open());
+
+    Button* controls = nullptr;
+    for (Button* button : f.hud->settingsMenu->GetComponentsInChildren<Button>())
+        if (button->gameObject()->name == "Controls") controls = button;
+    ASSERT_NE(controls, nullptr);
+    f.Click(*controls);
+    EXPECT_TRUE(f.hud->ControlsPageShown()) << "a click opens the page";
+    f.Press(KeyCode::F2);
+    EXPECT_FALSE(f.Open());
+    f.Press(KeyCode::F2);
+    EXPECT_FALSE(f.hud->ControlsPageShown()) << "the window opens on its rows";
+    EXPECT_EQ(f.Events("kick"), 0);
 }
 
 }  // namespace

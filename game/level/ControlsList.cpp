@@ -1,0 +1,78 @@
+#include "game/level/ControlsList.h"
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
+#include "game/menus/InputRebinder.h"
+
+namespace us {
+
+namespace {
+
+constexpr Color kAction{1, 1, 1, 1};
+constexpr Color kBinding{0.95f, 0.8f, 0.3f, 1};
+
+Text* Cell(const char* name, Transform* row, float from, float to, int size, Color c) {
+    Text* t = ui::CreateText(name, row, {{from, 0}, {to, 1}, {0, 0.5f}, {8, 0}, {-12, 0}}, "", size, c,
+                             TextAnchor::MiddleLeft);
+    t->wrap = false;
+    t->raycastTarget = false;
+    return t;
+}
+
+}  // namespace
+
+void ControlsList::OnEnable() {
+    Refresh();
+    if (scroll) scroll->SetOffset(0);
+}
+
+void ControlsList::Refresh() {
+    if (!scroll || !scroll->content) return;
+    InputSystem* in = InputSystem::Current();
+    const std::vector<InputRebinder::Line> bindings =
+        InputRebinder::Lines(in ? in->bindings() : InputBindings::Defaults());
+    Transform* content = scroll->content->transform();
+    while (lines_.size() < bindings.size()) {
+        const size_t i = lines_.size();
+        // Every other line shaded, so a line reads across the columns.
+        Image* row =
+            ui::CreateImage("Line" + std::to_string(i), content,
+                            {{0, 1}, {1, 1}, {0.5f, 1}, {0, -lineHeight * float(i)}, {0, lineHeight}},
+                            {1, 1, 1, i % 2 ? 0.0f : 0.06f});
+        row->raycastTarget = false;
+        Transform* t = row->transform();
+        lines_.push_back({Cell("Action", t, 0, 0.34f, fontSize, kAction),
+                          Cell("Keys", t, 0.34f, 0.68f, fontSize, kBinding),
+                          Cell("Pad", t, 0.68f, 1, fontSize, kBinding)});
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const bool used = i < bindings.size();
+        const Shown& line = lines_[i];
+        if (line.action) line.action->transform()->parent()->gameObject()->SetActive(used);
+        if (!used) continue;
+        line.action->text = bindings[i].action;
+        line.keys->text = bindings[i].keys;
+        line.pad->text = bindings[i].pad;
+    }
+    count_ = int(bindings.size());
+    scroll->content->SetSizeDelta({0, lineHeight * float(count_)});
+}
+
+void ControlsList::Update() {
+    if (!scroll) return;
+    int step = 0;
+    if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::JoystickButton12)) step = 1;
+    if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::JoystickButton11)) step = -1;
+    if (Input::GetKeyDown(KeyCode::PageDown)) step = 8;
+    if (Input::GetKeyDown(KeyCode::PageUp)) step = -8;
+    if (step) scroll->SetOffset(scroll->offset() + lineHeight * float(step));
+}
+
+}  // namespace us
