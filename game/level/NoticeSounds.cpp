@@ -9,9 +9,11 @@
 namespace us {
 
 bool NoticeSounds::headshotTrigger = false;
+std::string NoticeSounds::captionRequest;
 
 void NoticeSounds::Start() {
     headshotTrigger = false;
+    captionRequest.clear();
     if (caption) caption->gameObject()->SetActive(false);
 }
 
@@ -20,6 +22,10 @@ void NoticeSounds::Update() {
     if (headshotTrigger) {
         headshotTrigger = false;
         Notice("headshot", headShotClip, "HEADSHOT");
+    }
+    if (!captionRequest.empty()) {
+        Write(captionRequest);
+        captionRequest.clear();
     }
     if (captionLeft_ > 0) {
         captionLeft_ -= Time::deltaTime();
@@ -32,11 +38,14 @@ void NoticeSounds::Notice(const char* name, const AudioClipPtr& clip, const char
     if (!effects || !effects->activeInHierarchy()) return;
     if (auto* source = effects->GetComponent<AudioSource>(); source && clip) source->PlayOneShot(clip);
     GameEvents::Emit("notice", {{"name", name}});
-    if (caption && prefs::kCaptions.Get() != 0) {
-        caption->text = captionText;
-        caption->gameObject()->SetActive(true);
-        captionLeft_ = kCaptionSeconds;
-    }
+    Write(captionText);
+}
+
+void NoticeSounds::Write(const std::string& text) {
+    if (!caption || prefs::kCaptions.Get() == 0) return;
+    caption->text = text;
+    caption->gameObject()->SetActive(true);
+    captionLeft_ = kCaptionSeconds;
 }
 
 }  // namespace us

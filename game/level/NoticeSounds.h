@@ -1,8 +1,9 @@
 #pragma once
 // Short sounds that tell the player of a feat (a headshot kill), played from its `effects`
 // object, which F8 switches off and on again. With captions on, the notice is also written
-// on the screen for a moment.
+// on the screen for a moment, as is every other cue the level speaks (a perk's call).
 #include <memory>
+#include <string>
 
 #include "engine/core/Core.h"
 
@@ -23,12 +24,15 @@ public:
 
     // Set by a zombie's headshot kill.
     static bool headshotTrigger;
+    // A cue heard elsewhere, to be written with captions on; taken on the next frame.
+    static std::string captionRequest;
 
     void Start() override;
     void Update() override;
 
 private:
     void Notice(const char* name, const AudioClipPtr& clip, const char* captionText);
+    void Write(const std::string& text);
     float captionLeft_ = 0;
 };
 

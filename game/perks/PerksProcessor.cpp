@@ -16,6 +16,7 @@
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/MusicPlayer.h"
+#include "game/level/NoticeSounds.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/ZPlayerInput.h"
@@ -280,8 +281,10 @@ void PerksProcessor::SetMusicPitch(float pitch) {
         music->SetPitch(std::min(pitch, 1.0f));
 }
 
-void PerksProcessor::Play(const AudioClipPtr& clip) {
-    if (sfxSource && clip) sfxSource->PlayOneShot(clip);
+void PerksProcessor::Play(const AudioClipPtr& clip, const char* caption) {
+    if (!sfxSource || !clip) return;
+    sfxSource->PlayOneShot(clip);
+    NoticeSounds::captionRequest = caption;
 }
 
 bool PerksProcessor::Arm(int perk) {
@@ -322,7 +325,7 @@ void PerksProcessor::Initiate(int index) {
 void PerksProcessor::InitiateRedeemer() {
     if (!Arm(kRedeemer)) return;
     HUDProcessing::UpdateStat("redeemer");
-    Play(redeemerPre);
+    Play(redeemerPre, "REDEEMER INBOUND");
     Finish(kRedeemer);
     if (!aimObject) return;
     Vec3 target = aimObject->transform()->position();
@@ -359,7 +362,7 @@ Routine PerksProcessor::redemption() {
 
 void PerksProcessor::InitiateAllAmmo() {
     if (!Arm(kAllAmmo)) return;
-    Play(allAmmoClip);
+    Play(allAmmoClip, "AMMO REFILLED");
     GameObject* root = transform()->root()->gameObject();
     for (GunShootingBase* gun : root->GetComponentsInChildren<GunShootingBase>(true)) {
         gun->cartridges = gun->defaultCartdidges;
@@ -378,7 +381,7 @@ void PerksProcessor::InitiateAllAmmo() {
 
 void PerksProcessor::InitiateFear() {
     if (!Arm(kFear)) return;
-    Play(fearClip);
+    Play(fearClip, "FEAR");
     Finish(kFear);
     StartRoutine(Glow(kFear));
 }
@@ -403,14 +406,14 @@ Routine PerksProcessor::airstrike(Vec3 dropPoint) {
 
 void PerksProcessor::InitiateFireBullets() {
     if (!Arm(kFireBullets)) return;
-    Play(fireAmmoClip);
+    Play(fireAmmoClip, "FIRE ROUNDS");
     Finish(kFireBullets);
     StartRoutine(Glow(kFireBullets));
 }
 
 void PerksProcessor::InitiateUndead() {
     if (!Arm(kUndead)) return;
-    Play(undeadClip);
+    Play(undeadClip, "UNDEAD");
     HUDProcessing::UpdateStat("undead");
     Achieve(GPGSIds::achievement_invinsible_king);
     Finish(kUndead);

@@ -92,7 +92,8 @@ private:
     bool Arm(int perk);
     // The rest of them: the panel closes, the button goes, a new charge starts.
     void Finish(int perk);
-    void Play(const AudioClipPtr& clip);
+    // Plays a perk's cue and has it written when captions are on.
+    void Play(const AudioClipPtr& clip, const char* caption);
     void SetFill(float fill, const std::string& text);
     void ShowPanel(bool on);
     // The level's music follows the slow motion's pitch.

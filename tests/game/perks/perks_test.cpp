@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "game/level/CameraSFXProcessor.h"
 #include "game/level/MusicPlayer.h"
+#include "game/level/NoticeSounds.h"
 #include "game/weapons/FirethrowerShooting.h"
 #include "game/weapons/ImpactHandler.h"
 #include "game/zombies/ZombieManager.h"
@@ -169,7 +170,8 @@ TEST(PerkPanel, APadPicksAPerkWithTheStickAndItsAButton) {
 struct Fired {
     int perk;
     const char* name;
-    const char* stat;  // the statistic counted, or null
+    const char* stat;     // the statistic counted, or null
+    const char* caption;  // its cue written with captions on, or null for a perk with no cue
 };
 void PrintTo(const Fired& c, std::ostream* os) { *os << c.name; }
 
@@ -178,10 +180,17 @@ class FiringAPerk : public ::testing::TestWithParam<Fired> {};
 TEST_P(FiringAPerk, ClosesThePanelHidesItsButtonAndStartsANewCharge) {
     const Fired& c = GetParam();
     PerkFixture f;
+    prefs::kCaptions.Set(1);
     f.Charge();
     f.TogglePanel();
     const size_t before = f.ScaleEvents();
     f.Click(c.perk);
+    f.engine.Frame();
+    Text* caption = f.hud->GetComponentInChildren<NoticeSounds>()->caption.get();
+    EXPECT_EQ(caption->gameObject()->activeSelf(), c.caption != nullptr) << "its cue is written";
+    if (c.caption) {
+        EXPECT_EQ(caption->text, c.caption);
+    }
     auto ev = GameEvents::OfType("perk");
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].fields["index"], c.perk);
@@ -204,14 +213,15 @@ TEST_P(FiringAPerk, ClosesThePanelHidesItsButtonAndStartsANewCharge) {
         EXPECT_EQ(f.perks->perkButtons[size_t(other)]->activeSelf(), other != c.perk) << other;
 }
 
-INSTANTIATE_TEST_SUITE_P(Perks, FiringAPerk,
-                         ::testing::Values(Fired{PerksProcessor::kRedeemer, "redeemer", "redeemer"},
-                                           Fired{PerksProcessor::kAllAmmo, "all_ammo", nullptr},
-                                           Fired{PerksProcessor::kFear, "fear", nullptr},
-                                           Fired{PerksProcessor::kAirstrike, "air_strike", "airstrikes"},
-                                           Fired{PerksProcessor::kFireBullets, "fire_bullets", nullptr},
-                                           Fired{PerksProcessor::kUndead, "undead", "undead"}),
-                         PrintedCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Perks, FiringAPerk,
+    ::testing::Values(Fired{PerksProcessor::kRedeemer, "redeemer", "redeemer", "REDEEMER INBOUND"},
+                      Fired{PerksProcessor::kAllAmmo, "all_ammo", nullptr, "AMMO REFILLED"},
+                      Fired{PerksProcessor::kFear, "fear", nullptr, "FEAR"},
+                      Fired{PerksProcessor::kAirstrike, "air_strike", "airstrikes", nullptr},
+                      Fired{PerksProcessor::kFireBullets, "fire_bullets", nullptr, "FIRE ROUNDS"},
+                      Fired{PerksProcessor::kUndead, "undead", "undead", "UNDEAD"}),
+    PrintedCaseName());
 
 // ---- all ammunition ----
 
