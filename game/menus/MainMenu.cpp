@@ -13,6 +13,7 @@
 #include "game/MessageNames.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
+#include "game/level/AudioSettings.h"
 #include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
 #include "game/menus/FPSCounter.h"
@@ -70,6 +71,8 @@ void MainMenu::Awake() {
         Screen::SetResolution(int(gain * float(width)), int(gain * float(height)), true);
     Log::Info("ResolGain (Menu): " + FloatText(gain));
     if (Desktop()) ApplyDesktopSettings();
+    // The player's volumes hold from the menu on, not from the first level only.
+    AudioSettings::Apply();
     FPSCounter::Ensure();
     if (fullScreenToggle) fullScreenToggle->onValueChanged.AddListener([this](bool on) { SetFullScreen(on); });
     if (vsyncToggle) vsyncToggle->onValueChanged.AddListener([this](bool on) { SetVsync(on); });

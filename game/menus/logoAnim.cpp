@@ -22,6 +22,7 @@ void logoAnim::Awake() {
     if (logoImg) logoImg->SetEnabled(false);
     musicSource = transform()->root()->gameObject()->AddComponent<AudioSource>();
     musicSource->playOnAwake = false;
+    musicSource->group = AudioGroup::Music;  // under the player's music volume, as in a level
 }
 
 void logoAnim::Start() {

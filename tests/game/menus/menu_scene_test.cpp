@@ -9,6 +9,7 @@
 #include "content/Content.h"
 #include "content/levels/Maps.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -20,6 +21,7 @@
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/WeaponsManager.h"
+#include "game/menus/logoAnim.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "tests/game/GameFixture.h"
 
@@ -136,6 +138,22 @@ TEST_F(MenuScene, TheMenuIsSilentWhileTheWindowIsAway) {
     EXPECT_FLOAT_EQ(AudioListener::volume, 0);
     tell(true);
     EXPECT_FLOAT_EQ(AudioListener::volume, 0.8f);
+}
+
+TEST_F(MenuScene, PlaysAtTheStoredVolumesFromTheStart) {
+    prefs::kMasterVolume.Set(0.4f);
+    prefs::kMusicVolume.Set(0.3f);
+    prefs::kEffectsVolume.Set(0.6f);
+    prefs::kVoicesVolume.Set(0.2f);
+    Open();
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.4f);
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Effects), 0.6f);
+    EXPECT_FLOAT_EQ(AudioSource::GroupVolume(AudioGroup::Voices), 0.2f);
+    // The menu's own music is music: it plays at the music volume.
+    AudioSource* music = FindObjectOfType<logoAnim>()->musicSource.get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FLOAT_EQ(music->EffectiveVolume(), music->volume * 0.3f);
 }
 
 TEST_F(MenuScene, BuyButtonsAndBindingSlotsShowTheirLabelsWhenTheirPanelsOpen) {
