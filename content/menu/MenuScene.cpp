@@ -320,6 +320,12 @@ void BuildSettings(MainMenu* menu, Transform* body) {
     menu->fullScreenToggle = ui::CreateToggle("FullScreen", body, At({0, 1}, {10, -270}, {40, 40}), "Full screen");
     menu->vsyncToggle =
         ui::CreateToggle("Vsync", body, At({0, 1}, {10, -325}, {40, 40}), "Wait for the display (vsync)");
+    // Where players look for it: the consent form, to change the answer given at the start.
+    Button* privacy =
+        ui::CreateButton("PrivacyOptions", body, At({0, 1}, {10, -385}, {220, 44}), "Privacy options");
+    privacy->onClick.AddListener([] {
+        if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->ShowPrivacyOptions();
+    });
 }
 
 InputRebinder* BuildControls(GameObject* panel, Transform* body) {
@@ -476,12 +482,8 @@ void BuildMenuScene() {
     DialogButton(status, "OK", 0, [statusRoot] {
         if (statusRoot) statusRoot->SetActive(false);
     });
-    // The advert services' buttons beside the header: the video offer and the privacy options.
+    // The video offer beside the header; the privacy options are among the settings.
     Button* coins = ui::CreateButton("FreeCoins", root, At({1, 1}, {-16, -16}, {170, 44}), "Free coins");
-    Button* privacy = ui::CreateButton("PrivacyOptions", root, At({1, 1}, {-16, -68}, {170, 44}), "Privacy options");
-    privacy->onClick.AddListener([] {
-        if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->ShowPrivacyOptions();
-    });
     Dialog quit = MakeDialog("QuitConfirm", root, "Leave the game?");
     menu->quitConfirm = quit.root;
     Ref<GameObject> quitRoot(quit.root);

@@ -240,6 +240,30 @@ TEST(DesktopConsent, TheFirstLaunchAsksAndTheAnswerHoldsNextTime) {
     EXPECT_EQ(d.consent->Status(), "refused");
 }
 
+TEST(DesktopConsent, TheMenusSettingsOfferThePrivacyOptionsAgainAndAgain) {
+    Desktop d;
+    content::RegisterAll();
+    d.Configure();
+    SceneManager::LoadScene(0);
+    d.engine.RunUntil([] { return ButtonOf("ConsentForm", "NonPersonalised") != nullptr; }, 120);
+    ButtonOf("ConsentForm", "NonPersonalised")->Press();
+    d.engine.RunUntil([] { return AdsManagerAdmob::Instance && AdsManagerAdmob::Instance->LaunchDone(); },
+                      600);
+    EXPECT_EQ(Deep("MenuCanvas", "SettingsWindow")->FindDeep("PrivacyOptions") != nullptr, true)
+        << "among the settings";
+    MainMenu::instance->OpenSettings();
+    d.engine.RunFrames(2);
+    Button* privacy = ButtonOf("MenuCanvas", "PrivacyOptions");
+    for (const char* choice : {"Personalised", "NonPersonalised"}) {
+        ASSERT_TRUE(privacy->IsInteractable());
+        privacy->Press();
+        d.engine.RunFrames(1);
+        ButtonOf("ConsentForm", choice)->Press();
+        d.engine.RunFrames(2);
+        EXPECT_EQ(d.consent->Personalised(), std::string(choice) == "Personalised");
+    }
+}
+
 TEST(DesktopConsent, PrivacyOptionsChangeTheAnswerAgainAndAgain) {
     Desktop d;
     d.Configure();
