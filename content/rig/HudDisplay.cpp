@@ -352,7 +352,7 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     hud.musicVolume = SettingsSlider(panel, "musicVolume", "Music", 1, 1, 0, 1, 1, Percent);
     hud.effectsVolume = SettingsSlider(panel, "effectsVolume", "Effects", 1, 2, 0, 1, 1, Percent);
     hud.voicesVolume = SettingsSlider(panel, "voicesVolume", "Voices", 1, 3, 0, 1, 1, Percent);
-    hud.captions = SettingsToggle(panel, "captions", "Captions for notices", 1, 4, prefs::kCaptions.def != 0);
+    hud.captions = SettingsToggle(panel, "captions", "Captions", 1, 4, prefs::kCaptions.def != 0);
     {
         RectTransform* r = SettingsRow(panel, "bloodAndGoreRow", "Blood and gore", 1, 5);
         Button* gore = ui::CreateButton("bloodAndGore", r->transform(),
@@ -369,18 +369,18 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
 
     // The bindings first and the defaults last: up from the first row lands on the defaults.
     Button* controls = ui::CreateButton("Controls", panel,
-                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-95, 28}, {170, 40}}, "Controls");
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-95, 14}, {170, 40}}, "Controls");
     controls->onClick.AddListener([target] {
         if (target) target->ShowControlsPage(true);
     });
     nav->items.push_back({controls, controls->GetComponent<RectTransform>()});
     Button* defaults = ui::CreateButton("Defaults", panel,
-                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {95, 28}, {170, 40}}, "Defaults");
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {95, 14}, {170, 40}}, "Defaults");
     defaults->onClick.AddListener([target] {
         if (target) target->setDefaultSettings();
     });
     nav->items.push_back({defaults, defaults->GetComponent<RectTransform>()});
-    Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 66}, {860, 24}},
+    Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 62}, {860, 24}},
           "Tab or arrows choose, Left and Right change, Enter switches. Esc or F2 closes.", 16, kLabel,
           TextAnchor::MiddleCenter);
     BuildControlsPage(panel, hud);
@@ -394,7 +394,7 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
     Label("Title", t, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 44}}, "Controls", 30,
           {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleCenter);
     // The list between the column heads and the Back button; the heads share its columns.
-    constexpr float kSide = 40, kTop = 104, kBottom = 128;
+    constexpr float kSide = 40, kTop = 104, kBottom = 116;  // ten whole lines between
     RectTransform* heads =
         ui::CreateRect("Heads", t, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kTop + 30}, {-2 * kSide, 28}});
     const struct {
@@ -418,7 +418,7 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
     list->scroll = scroll;
 
     Image* frame =
-        Mark("Focus", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 28}, {170, 40}}, {0.95f, 0.8f, 0.3f, 0.2f});
+        Mark("Focus", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {170, 40}}, {0.95f, 0.8f, 0.3f, 0.2f});
     frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
     auto* nav = page->gameObject()->AddComponent<PanelNavigator>();
     nav->focusFrame = frame->GetComponent<RectTransform>();
@@ -426,12 +426,12 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
     nav->onBack = [target] {
         if (target) target->ShowControlsPage(false);
     };
-    Button* back = ui::CreateButton("Back", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 28}, {170, 40}}, "Back");
+    Button* back = ui::CreateButton("Back", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {170, 40}}, "Back");
     back->onClick.AddListener([target] {
         if (target) target->ShowControlsPage(false);
     });
     nav->items.push_back({back, back->GetComponent<RectTransform>()});
-    Label("Hint", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 66}, {860, 24}},
+    Label("Hint", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 62}, {860, 24}},
           "Up and Down scroll. Enter, Esc or B goes back. The main menu's Controls change them.", 16, kLabel,
           TextAnchor::MiddleCenter);
     page->gameObject()->SetActive(false);
