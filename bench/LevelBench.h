@@ -3,6 +3,7 @@
 // level's frame: a clean slate of statics, build list and templates, a scratch store, the
 // level loaded and its first frames run, and where the player stands.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -51,7 +52,8 @@ struct LevelBench {
     Engine engine;
     RenderSystem* render = nullptr;
     PlayerMovement* pm = nullptr;
-    Vec3 at{0, 0, 0};  // the player's feet
+    Vec3 at{0, 0, 0};   // the player's feet
+    double loadMs = 0;  // from LoadScene to the end of the level's first frame
 
     LevelBench() : LevelBench(Options{}) {}
     explicit LevelBench(Options o) {
@@ -76,8 +78,17 @@ struct LevelBench {
             UISystem::Install(engine);
         }
         content::RegisterAll();
+        auto t0 = std::chrono::steady_clock::now();
         SceneManager::LoadScene("map1");
-        for (int i = 0; i < 5; ++i)
+        int frames = 0;
+        // The load completes at the end of a frame; the next one is the level's first.
+        while (SceneManager::GetActiveScene().name() != "map1" && frames < 5) {
+            engine.Frame();
+            ++frames;
+        }
+        engine.Frame();
+        loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        for (++frames; frames < 5; ++frames)
             engine.Frame();
         pm = FindObjectOfType<PlayerMovement>();
         at = pm && pm->animatorObj ? pm->animatorObj->transform()->position() : Vec3(0);

@@ -83,23 +83,35 @@ void Engine::Frame() {
     Time::deltaTime_ = float(std::min(udt, double(Time::maximumDeltaTime))) * Time::timeScale;
     Time::time_ += Time::deltaTime_;
     if (virtualClock_) TickThread::AdvanceVirtualClock(now);
+    FrameProfile* profile = profile_;
+    FrameProfile::Span whole(profile ? &profile->total : nullptr);
+    double* routines = profile ? &profile->routines : nullptr;
 
     FixedSteps();
 
     ForEachSystem([&](EngineSystem& sys) { sys.BeginFrame(); });
-    RunStarts();
+    {
+        FrameProfile::Span span(profile ? &profile->starts : nullptr);
+        RunStarts();
+    }
 
     RunList(FrameHook::kUpdate, &Component::Update);
-    scheduler_.ResumeFrameWaits();
-    scheduler_.RunInvokes();
-    scheduler_.RunDelayedDestroys();
+    {
+        FrameProfile::Span span(routines);
+        scheduler_.ResumeFrameWaits();
+        scheduler_.RunInvokes();
+        scheduler_.RunDelayedDestroys();
+    }
 
     ForEachSystem([&](EngineSystem& sys) { sys.Animate(Time::deltaTime_); });
 
     RunList(FrameHook::kLateUpdate, &Component::LateUpdate);
 
     ForEachSystem([&](EngineSystem& sys) { sys.Render(); });
-    scheduler_.ResumeEndOfFrame();
+    {
+        FrameProfile::Span span(routines);
+        scheduler_.ResumeEndOfFrame();
+    }
 
     FlushDestroys();
     CompleteLoad();
@@ -107,6 +119,7 @@ void Engine::Frame() {
     CompactLists();
     scheduler_.CollectFinished();
     inFrame_ = false;
+    if (profile) ++profile->frames;
 }
 
 void Engine::InsertSystem(SystemEntry entry) {
@@ -151,6 +164,7 @@ void Engine::FixedSteps() {
         RunList(FrameHook::kFixedUpdate, &Component::FixedUpdate);
         ForEachSystem([&](EngineSystem& sys) { sys.FixedStep(fdt); });
         ++physicsSteps_;
+        FrameProfile::Span span(profile_ ? &profile_->routines : nullptr);
         scheduler_.ResumeFixedStep();
         Time::inFixedStep_ = false;
     }
@@ -173,6 +187,7 @@ void Engine::RunStarts() {
 
 void Engine::RunList(FrameHook hook, void (Component::*method)()) {
     // Components scheduled during the pass wait for the next one.
+    FrameProfile::Span span(profile_ ? &profile_->hooks[size_t(hook)] : nullptr);
     auto& list = lists_[size_t(hook)];
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {

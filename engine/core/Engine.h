@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/FrameHook.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
@@ -58,6 +59,7 @@ enum class SystemSlot : uint8_t {
     kWindow,
     kOther,
 };
+static_assert(int(SystemSlot::kOther) + 1 == kSystemSlotCount);
 
 // A module of the engine (physics, navigation, animation, rendering, input, audio) hooked
 // into the frame.
@@ -125,6 +127,9 @@ public:
     Scene& persistentScene() { return *persistent_; }
     Scheduler& scheduler() { return scheduler_; }
     int physicsStepCount() const { return physicsSteps_; }
+    // Between frames: the frames from now on add their times to `profile` (null: none, and
+    // nothing is timed).
+    void AttachProfile(FrameProfile* profile) { profile_ = profile; }
 
     // Life cycle, called by GameObject, Component and Transform.
     GameObject* CreateObject(std::string name, Transform* parent);
@@ -179,8 +184,10 @@ private:
     template <class F>
     void ForEachSystem(F&& f) {
         ++systemPasses_;
-        for (auto& e : systems_)
+        for (auto& e : systems_) {
+            FrameProfile::Span span(profile_ ? &profile_->systems[size_t(e.slot)] : nullptr);
             f(*e.system);
+        }
         if (--systemPasses_ == 0) JoinAddedSystems();
     }
     std::vector<SystemEntry> systems_;  // in slot order
@@ -196,6 +203,7 @@ private:
     std::vector<ObjectTable::Id> destroyQueue_;
     int physicsSteps_ = 0;
     bool inFrame_ = false;
+    FrameProfile* profile_ = nullptr;
 
     struct PendingLoad {
         int buildIndex = -1;
