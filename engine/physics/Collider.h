@@ -63,6 +63,7 @@ private:
     int layerSeen_ = 0;
     Vec3 lastPos_{0, 0, 0};
     Quat lastRot_{1, 0, 0, 0};
+    int stillSteps_ = 0;  // steps a trigger has stood still, up to 2 (then it sleeps)
 };
 
 }  // namespace us

@@ -125,7 +125,17 @@ void PhysicsWorld::SyncFromTransforms() {
         Transform* t = c->transform();
         Vec3 p = t->position();
         Quat r = t->rotation();
-        if (p == c->lastPos_ && r == c->lastRot_) continue;
+        bool trigger = c->object_->getUserIndex() == kTrigger;
+        if (p == c->lastPos_ && r == c->lastRot_) {
+            // A trigger at rest sleeps as a still kinematic body does: its pairs with what
+            // sleeps too keep their contacts (and so their stays) without being tested again,
+            // and whatever moves is awake and still tested against it.
+            if (trigger && c->stillSteps_ < 2 && ++c->stillSteps_ == 2)
+                c->object_->forceActivationState(ISLAND_SLEEPING);
+            continue;
+        }
+        if (trigger && c->stillSteps_ == 2) c->object_->forceActivationState(DISABLE_DEACTIVATION);
+        c->stillSteps_ = 0;
         c->lastPos_ = p;
         c->lastRot_ = r;
         if (IsUpright(*c->object_))

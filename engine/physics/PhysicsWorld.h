@@ -11,8 +11,10 @@
 //
 // Which pairs meet: a trigger with anything, when either side is a rigid body (kinematic or
 // dynamic), a trigger on one, or a character mover; two solid colliders when either is a
-// dynamic body (a mover counts as solid: it pushes dynamic bodies). Layers must collide in
-// the layer matrix. Trigger events go to both objects (and to each side's body object).
+// dynamic body (a mover counts as solid: it pushes dynamic bodies). The colliders of one body
+// (its own and the triggers on it) never meet each other. Layers must collide in the layer
+// matrix. Trigger events go to both objects (and to each side's body object). Triggers and
+// kinematic bodies at rest sleep: their pairs with sleeping bodies keep their last contacts.
 //
 // The definition is split by concern: PhysicsWorld.cpp (life and stepping), ...Bodies.cpp
 // (registration and building), ...Contacts.cpp (layers and pair filtering), ...Joints.cpp,

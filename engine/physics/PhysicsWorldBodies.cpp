@@ -205,6 +205,7 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
     Transform* t = c.transform();
     c.lastPos_ = t->position();
     c.lastRot_ = t->rotation();
+    c.stillSteps_ = 0;
     o.setWorldTransform(kind == kMover ? ToBt(c.lastPos_ + c.center, math::Identity())
                                        : ToBt(c.WorldCenter(), c.lastRot_));
     if (kind == kStatic) {

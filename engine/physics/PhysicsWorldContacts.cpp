@@ -53,6 +53,13 @@ uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
 }
 
 bool PhysicsWorld::PairWanted(const btCollisionObject& a, const btCollisionObject& b) const {
+    // The colliders of one body never meet: a trigger on a limb does not enter that limb.
+    auto bodyOf = [](const btCollisionObject& o) -> const Rigidbody* {
+        if (o.getUserIndex() == kBody) return static_cast<const Rigidbody*>(o.getUserPointer());
+        if (o.getUserIndex() == kTrigger) return static_cast<const Collider*>(o.getUserPointer())->body_;
+        return nullptr;
+    };
+    if (const Rigidbody* body = bodyOf(a); body && body == bodyOf(b)) return false;
     auto moving = [](const btCollisionObject& o) {
         int k = o.getUserIndex();
         return k == kBody || k == kMover || (k == kTrigger && o.getUserIndex3() != 0);
