@@ -79,6 +79,39 @@ TEST_F(Triggers, PairsWithoutABodyOrMoverRaiseNothing) {
     EXPECT_EQ(log->Count("enter rig"), 1) << "a character mover counts as a body";
 }
 
+TEST_F(Triggers, ATriggerOnABodyHearsOtherBodiesButNeverItsOwn) {
+    Rigidbody* hand = Ball("hand", Vec3(0), 0.25f, true);
+    GameObject* grip;
+    {
+        BuildScope scope;
+        grip = GameObject::Create("grip", hand->transform());
+        auto* sphere = grip->AddComponent<SphereCollider>();
+        sphere->radius = 0.4f;
+        sphere->isTrigger = true;
+    }
+    ContactLog* log = Log(grip);
+    Ball("other", Vec3(0.5f, 0, 0), 0.25f, true);
+    Steps(3);
+    EXPECT_EQ(log->Count("enter other"), 1);
+    EXPECT_EQ(log->Count("enter hand"), 0);
+    EXPECT_EQ(log->Count("stay hand"), 0);
+}
+
+TEST_F(Triggers, ABodyAsleepInAStillTriggerStaysUntilItLeaves) {
+    Ground();
+    GameObject* zone = Box("zone", Vec3(0, 1, 0), Vec3(4, 2, 4), 0, true);
+    ContactLog* log = Log(zone);
+    Rigidbody* ball = Ball("ball", Vec3(0, 0.6f, 0));
+    engine.RunSeconds(4);
+    ASSERT_TRUE(ball->IsSleeping()) << "landed and at rest";
+    int before = log->Count("stay ball");
+    Steps(10);
+    EXPECT_EQ(log->Count("stay ball"), before + 10) << "both at rest, it is still inside";
+    ball->transform()->SetPosition(Vec3(10, 0.5f, 0));
+    Steps(2);
+    EXPECT_EQ(log->Count("exit ball"), 1);
+}
+
 TEST_F(Triggers, FallingBodyRaisesCollisionEnterOnBothSidesOnce) {
     GameObject* ground = Ground();
     ContactLog* groundLog = Log(ground);
