@@ -414,6 +414,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
     senses->ragdoll_root = body;
     senses->navCompass = compass;
     senses->walkSpeed = k.walkSpeed;
+    senses->crawlSpeed = 0.25f * k.height;  // the arms' reach grows with the body
 
     // Blows land from both hands.
     for (B hand : {B::LeftHand, B::RightHand}) {

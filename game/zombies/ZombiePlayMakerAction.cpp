@@ -184,7 +184,9 @@ void ZombiePlayMakerAction::Update() {
         // An idle zombie stands still: left moving, it would glide in its idle pose.
         bool moving = anim && anim->GetFloat("Speed") > 0.1f;
         navAgent->SetIsStopped(!moving);
-        navAgent->speed = zm->isSprint ? sprintSpeed : walkSpeed;
+        // A crawler keeps to its arms' pace, sprinting or not.
+        const bool crawling = anim && anim->GetBool("crowing");
+        navAgent->speed = crawling ? crawlSpeed : zm->isSprint ? sprintSpeed : walkSpeed;
     }
 }
 

@@ -23,6 +23,9 @@ public:
     Ref<GameObject> navCompass;  // its rotation is the heading the body turns to
     float walkSpeed = 1.1f;      // agent speed while walking, and while sprinting
     float sprintSpeed = 4.2f;
+    // A zombie without a lower leg drags itself by its arms: the crawl clip's hands pull it
+    // about 0.4 m a cycle of 1.6 s.
+    float crawlSpeed = 0.25f;
 
     // Live values.
     Ref<ZombieManager> zm;

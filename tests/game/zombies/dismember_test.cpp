@@ -227,6 +227,56 @@ TEST(ZombieGore, ALostLegMakesTheZombieCrawlAndStopsItsHitReactions) {
     EXPECT_EQ(zm->lastHitTime, last) << "no hit reaction while crawling";
 }
 
+// Chasing a player straight ahead, with or without a lower leg: the crawler's pace is what its
+// hands pull, each hand once a cycle over its reach along the heading, not the walker's.
+TEST(ZombieGore, ACrawlerChasesAtThePaceItsHandsPull) {
+    struct Run {
+        float speed = 0;
+        float pulled = 0;  // metres a second the two hands' strokes account for
+    };
+    auto chase = [](bool legLost, const std::string& kind) {
+        ZombieFixture f;
+        f.Target({0, 0, 40});
+        ZombieManager* zm = f.Zombie({0, 0, 0}, 0, kind);
+        f.Frames(2);
+        if (legLost)
+            for (int i = 0; i < 2; ++i)
+                ZombieFixture::Shoot(zm, kLeftLeg, 1000);
+        f.Seconds(5);  // under way, past the first sight check
+        EXPECT_EQ(ZombieFixture::Senses(zm)->mode, ZombiePlayMakerAction::Mode::chase);
+        const AnimatorStateInfo state = zm->animator->GetCurrentAnimatorStateInfo(0);
+        EXPECT_EQ(state.IsName("Crawl"), legLost);
+        const double cycle = state.length / (state.speed * zm->animator->speed);
+        Transform* body = ZombieFixture::Senses(zm)->ragdoll_root->transform();
+        const Vec3 from = body->position();
+        const double t0 = Time::time();
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        while (Time::time() - t0 < cycle) {
+            f.engine.Frame();
+            const Vec3 ahead = math::Normalize(Vec3(body->forward().x, 0, body->forward().z));
+            for (int h = 0; h < 2; ++h) {
+                const Vec3 hand = zm->bodies[size_t(h ? kRightPalm : kLeftPalm)]->transform()->position();
+                const float reach = glm::dot(hand - body->position(), ahead);
+                lo[h] = std::min(lo[h], reach);
+                hi[h] = std::max(hi[h], reach);
+            }
+        }
+        const Vec3 moved = body->position() - from;
+        Run r;
+        r.speed = glm::length(Vec3(moved.x, 0, moved.z)) / float(Time::time() - t0);
+        r.pulled = float(((hi[0] - lo[0]) + (hi[1] - lo[1])) / cycle);
+        return r;
+    };
+    for (const char* kind : {"ZMan_mult", "ZFat_mult"}) {
+        SCOPED_TRACE(kind);
+        const Run walker = chase(false, kind), crawler = chase(true, kind);
+        EXPECT_GT(walker.speed, 0.8f);
+        EXPECT_LT(crawler.speed, walker.speed / 3) << "a crawl is no walk";
+        EXPECT_NEAR(crawler.speed, crawler.pulled, 0.3f * crawler.pulled)
+            << "hands that neither skate nor slip";
+    }
+}
+
 TEST(ZombieGore, JointsTakeTheirLimitsAtTheNextStepAndALooseArmPulledHardLetsGo) {
     ZombieFixture f;
     ZombieManager* zm = f.Zombie({0, 0, 0});
