@@ -441,6 +441,19 @@ void PerksProcessor::SetGlow(Color c) {
     if (ggRenderer && ggRenderer->sharedMaterial()) ggRenderer->sharedMaterial()->SetColor("_EmissionColor", c);
 }
 
+void PerksProcessor::SetGlow(int perk, Color c) {
+    auto running =
+        std::find_if(glows_.begin(), glows_.end(), [perk](const auto& g) { return g.first == perk; });
+    if (running == glows_.end()) running = glows_.insert(glows_.end(), {perk, c});
+    running->second = c;
+    SetGlow(glows_.back().second);
+}
+
+void PerksProcessor::EndGlow(int perk) {
+    std::erase_if(glows_, [perk](const auto& g) { return g.first == perk; });
+    SetGlow(glows_.empty() ? kBlack : glows_.back().second);
+}
+
 Routine PerksProcessor::Glow(int perk) {
     const GlowCurve* curve = CurveOf(perk);
     if (!curve) co_return;
@@ -449,22 +462,23 @@ Routine PerksProcessor::Glow(int perk) {
     Color c = kBlack;
     while (Channel(c, curve->channel) < 4.9f) {
         c = Toward(c, curve->peak, 0.1f);
-        SetGlow(c);
+        SetGlow(perk, c);
         co_await WaitForEndOfFrame();
     }
     GunShootingBase::forbidShoot = false;
     while (Channel(c, curve->channel) > curve->holdThreshold) {
         c = Toward(c, curve->hold, 0.05f);
-        SetGlow(c);
+        SetGlow(perk, c);
         co_await WaitForEndOfFrame();
     }
     co_await WaitForSeconds(kGlowHold);
     while (Channel(c, curve->channel) > 0.1f) {
         c = Toward(c, kBlack, 0.2f);
-        SetGlow(c);
+        SetGlow(perk, c);
         co_await WaitForEndOfFrame();
     }
-    SetGlow(kBlack);
+    // Black only when no other glow runs: the one fired later still holds its own.
+    EndGlow(perk);
     SetGlowFlags(perk, false);
 }
 

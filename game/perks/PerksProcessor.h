@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -100,6 +101,10 @@ private:
     static void SetMusicPitch(float pitch);
     static void SetGlowFlags(int perk, bool on);
     void SetGlow(Color c);
+    // A running glow's colour; the material shows the latest-fired glow still running, so
+    // one glow ending leaves another's on.
+    void SetGlow(int perk, Color c);
+    void EndGlow(int perk);
     void NavigatePanel();
     // Moves the selection `dx` columns and `dy` rows over the shown buttons (-1 picks the
     // first shown), and lights the selected one.
@@ -112,6 +117,7 @@ private:
     std::vector<std::string> used_;
     Vec2 lastStick_{0, 0};
     std::vector<Color> buttonColours_;
+    std::vector<std::pair<int, Color>> glows_;  // running glows, in firing order
 };
 
 }  // namespace us

@@ -2,6 +2,7 @@
 // motion, the pause that overrides both, and what each perk does when fired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -331,6 +332,82 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return ZombieManager::fireBullets || ImpactHandler::fireBullets; }, 0, 2.1f, 66, 14},
         GlowCase{"undead", PerksProcessor::kUndead, [] { return AttackHandler::undead; },
                  [] { return AttackHandler::undead; }, 2, 2.6f, 63, 15}),
+    PrintedCaseName());
+
+// Two glow perks, the second fired after a new charge while the first still holds. Each
+// has flags of its own and both write the one glow material.
+struct Overlap {
+    const char* name;
+    int first, second;
+};
+void PrintTo(const Overlap& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// All the perk's flags set (all) or any of them (not all).
+bool GlowFlags(int perk, bool all) {
+    switch (perk) {
+        case PerksProcessor::kFear:
+            return ZombiePlayMakerAction::isFear;
+        case PerksProcessor::kFireBullets:
+            return all ? ZombieManager::fireBullets && ImpactHandler::fireBullets
+                       : ZombieManager::fireBullets || ImpactHandler::fireBullets;
+        case PerksProcessor::kUndead:
+            return AttackHandler::undead;
+        default:
+            return false;
+    }
+}
+
+class GlowPerksSideBySide : public ::testing::TestWithParam<Overlap> {};
+
+TEST_P(GlowPerksSideBySide, TheEarlierEndingLeavesTheLatersFlagsAndGlowOn) {
+    const Overlap& c = GetParam();
+    PerkFixture f;
+    const auto& material = f.perks->ggRenderer->sharedMaterial();
+    auto glow = [&] { return material->GetColor("_EmissionColor"); };
+    f.Charge();
+    f.TogglePanel();
+    f.Click(c.first);
+    f.Charge();
+    f.TogglePanel();
+    f.Click(c.second);
+    EXPECT_TRUE(GlowFlags(c.first, true)) << "the second leaves the first's flags alone";
+    EXPECT_TRUE(GlowFlags(c.second, true));
+
+    // The second's rise and settle, then its hold: one colour, through the first's end.
+    Color held = glow();
+    for (int i = 0; i < 300; ++i) {
+        f.engine.Frame();
+        if (glow() == held) break;
+        held = glow();
+    }
+    EXPECT_GT(std::max(held.r, held.b), 1.0f) << "a glow holds";
+    int hold = 0, firstEndedAt = -1;
+    while (glow() == held && hold < 2000) {
+        f.engine.Frame();
+        ++hold;
+        if (firstEndedAt < 0 && !GlowFlags(c.first, false)) {
+            firstEndedAt = hold;
+            EXPECT_TRUE(GlowFlags(c.second, true)) << "the first's end keeps the second's flags";
+        }
+    }
+    EXPECT_GT(firstEndedAt, 0) << "the first ended while the second held";
+    EXPECT_NEAR(hold / 60.0, PerksProcessor::kGlowHold, 0.05) << "the second holds its full time, lit";
+    EXPECT_FALSE(GunShootingBase::ShootForbidden());
+
+    for (int i = 0; i < 100 && GlowFlags(c.second, false); ++i)
+        f.engine.Frame();
+    EXPECT_FALSE(GlowFlags(c.second, false));
+    EXPECT_EQ(glow(), (Color{0, 0, 0, 1})) << "black once both have ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Perks, GlowPerksSideBySide,
+    ::testing::Values(Overlap{"fear then fire bullets", PerksProcessor::kFear, PerksProcessor::kFireBullets},
+                      Overlap{"fire bullets then undead", PerksProcessor::kFireBullets,
+                              PerksProcessor::kUndead},
+                      Overlap{"undead then fear", PerksProcessor::kUndead, PerksProcessor::kFear}),
     PrintedCaseName());
 
 }  // namespace
