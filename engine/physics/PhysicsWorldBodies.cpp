@@ -308,6 +308,7 @@ void PhysicsWorld::ApplyBodyMode(Rigidbody& rb) {
         b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.setGravity(rb.useGravity_ && !rb.kinematic_ ? ToBt(gravity_) : btVector3(0, 0, 0));
     b.setDamping(DampingFor(rb.drag_), DampingFor(rb.angularDrag_));
+    b.setFriction(rb.friction_);
 }
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {

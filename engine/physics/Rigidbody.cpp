@@ -72,6 +72,11 @@ void Rigidbody::ApplyDamping() {
     if (Live()) body_->setDamping(PhysicsWorld::DampingFor(drag_), PhysicsWorld::DampingFor(angularDrag_));
 }
 
+void Rigidbody::SetFriction(float f) {
+    friction_ = std::max(f, 0.0f);
+    if (Live()) body_->setFriction(friction_);
+}
+
 void Rigidbody::SetMaxAngularVelocity(float w) {
     maxAngularVelocity_ = std::max(w, 0.0f);
 }

@@ -38,6 +38,10 @@ public:
     void SetDrag(float d);
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float d);
+    // Grip on what it slides over: contacts take the product of both sides' friction, and
+    // every static surface has 0.5.
+    float friction() const { return friction_; }
+    void SetFriction(float f);
     // Radians per second.
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void SetMaxAngularVelocity(float w);
@@ -81,6 +85,7 @@ private:
     bool useGravity_ = true;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
+    float friction_ = 0.5f;
     float maxAngularVelocity_ = 7;
 
     std::unique_ptr<btRigidBody> body_;

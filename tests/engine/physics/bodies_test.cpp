@@ -162,6 +162,24 @@ TEST_F(Bodies, DragSlowsAndAngularSpeedIsCapped) {
     EXPECT_LE(glm::length(rb->angularVelocity()), 7.0f + 1e-3f);
 }
 
+// A crate pushed along the ground at 5 m/s slides v² / (2 μ g), with μ the product of its
+// friction and the ground's 0.5.
+TEST_F(Bodies, FrictionSetsHowFarABodySlides) {
+    Ground();
+    for (float friction : {0.5f, 2.0f}) {
+        Rigidbody* rb = Body(Box("crate", Vec3(0, 0.5f, 0), Vec3(1, 1, 1)));
+        rb->SetFriction(friction);
+        Steps(10);  // settled on the ground
+        rb->SetVelocity(Vec3(5, 0, 0));
+        Steps(250);
+        const float expected = 25 / (2 * friction * 0.5f * 9.81f);
+        EXPECT_NEAR(rb->transform()->position().x, expected, 0.2f * expected) << "friction " << friction;
+        EXPECT_NEAR(rb->velocity().x, 0, 0.01f) << "at rest";
+        DestroyImmediate(rb->gameObject());
+        Steps(1);
+    }
+}
+
 TEST_F(Bodies, CollidersBelowABodyComposeOneShape) {
     Ground();
     GameObject* root;
