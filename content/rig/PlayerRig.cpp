@@ -284,7 +284,13 @@ void BuildGrenade(GameObject& g) {
     mr->mesh = Mesh::Sphere(0.06f, 10, 6);
     mr->SetSharedMaterial(std::make_shared<Material>(Color{0.22f, 0.3f, 0.16f, 1}, "Grenade"));
     g.AddComponent<SphereCollider>()->radius = 0.06f;
-    g.AddComponent<Rigidbody>()->SetMass(0.4f);
+    auto* body = g.AddComponent<Rigidbody>();
+    // The throw's impulse of 15 is meant for a body of 1 kg, a hand's throw of 15 m/s; a
+    // lighter one flies at 37 m/s, past the aim and out of the map.
+    body->SetMass(1);
+    // Rough iron on dirt: it lands and stops within a few metres instead of skating on
+    // through the fuse.
+    body->SetFriction(4);
     auto* charge = g.AddComponent<GrenadeExplosion>();
     charge->particleSfx = kBlastEffect;
     // Zombie body parts lie on "Water".

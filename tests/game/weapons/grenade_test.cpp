@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+
 #include "content/loot/Loot.h"
 #include "content/rig/Weapons.h"
 #include "content/zombies/ZombieTemplates.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/MessageNames.h"
 #include "game/weapons/CasseteBomb.h"
 #include "game/weapons/GrenadeExplosion.h"
 #include "game/zombies/ZombieManager.h"
+#include "tests/CaseNames.h"
 #include "tests/game/weapons/WeaponFixture.h"
 
 namespace us::test {
@@ -75,6 +80,93 @@ TEST(Grenades, AContactBombletExplodesOnceIgnitorDelayAfterItsFirstContact) {
     EXPECT_EQ(GameEvents::OfType("explosion").size(), 1u);
     f.Seconds(1);
     EXPECT_EQ(GameEvents::OfType("explosion").size(), 1u);
+}
+
+// A throw from the rig on the floor (its top at y = 0) with the camera pitched: the grenade
+// first touches the ground where a throw of 15 m/s along the aim falls, and comes to rest
+// near there rather than skating on through its fuse.
+struct Throw {
+    const char* name;
+    float pitch;       // degrees, up negative
+    bool atTheGround;  // the aim rests on the floor ahead: the blast is where the player aimed
+};
+void PrintTo(const Throw& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GrenadeThrows : public ::testing::TestWithParam<Throw> {};
+
+TEST_P(GrenadeThrows, LandWhereTheThrowFallsAndStopNearIt) {
+    constexpr float kThrowSpeed = 15;  // the throw's impulse on a grenade of a kilogram
+    const Throw& c = GetParam();
+    PlayerFixture f;
+    f.pm->rotationY = c.pitch;
+    f.Seconds(0.5);
+    f.pm->GrenadeRequest();
+    Ref<GameObject> g;
+    for (int i = 0; i < 120 && !g; ++i) {
+        f.engine.Frame();
+        auto charges = FindObjectsOfType<GrenadeExplosion>();
+        if (!charges.empty()) g = Ref<GameObject>(charges[0]->gameObject());
+    }
+    ASSERT_TRUE(g);
+    auto thrown = GameEvents::OfType("grenade_thrown");
+    ASSERT_EQ(thrown.size(), 1u);
+    const Vec3 aim{thrown[0].fields["x"].get<float>(), thrown[0].fields["y"].get<float>(),
+                   thrown[0].fields["z"].get<float>()};
+    const Vec3 from = g->transform()->position();
+    const float radius = g->GetComponent<SphereCollider>()->radius;
+    const Vec3 v = kThrowSpeed * math::Normalize(aim - from);
+    // The first touch of the ground, by the book: from + v t + g t² / 2 at the grenade's radius.
+    const float drop = from.y - radius;
+    const float t = (v.y + std::sqrt(v.y * v.y + 2 * 9.81f * drop)) / 9.81f;
+    const float expected = glm::length(Vec3(v.x, 0, v.z)) * t;
+
+    auto flat = [&](Vec3 p) { return glm::length(Vec3(p.x - from.x, 0, p.z - from.z)); };
+    float landed = -1;
+    for (int i = 0; i < 600 && g && GameEvents::OfType("explosion").empty(); ++i) {
+        f.engine.Frame();
+        if (landed < 0 && g && g->transform()->position().y < radius + 0.02f)
+            landed = flat(g->transform()->position());
+    }
+    EXPECT_NEAR(landed, expected, 0.75f);
+    auto blast = GameEvents::OfType("explosion");
+    ASSERT_EQ(blast.size(), 1u);
+    const Vec3 at{blast[0].fields["point"][0].get<float>(), blast[0].fields["point"][1].get<float>(),
+                  blast[0].fields["point"][2].get<float>()};
+    EXPECT_LT(flat(at) - landed, 5.0f) << "at rest a few metres on";
+    if (c.atTheGround) {
+        EXPECT_LT(glm::length(Vec3(at.x - aim.x, 0, at.z - aim.z)), 2.0f) << "where the player aimed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grenades, GrenadeThrows,
+                         ::testing::Values(Throw{"level", 0, false}, Throw{"thirty degrees up", -30, false},
+                                           Throw{"at the ground ahead", 10, true}),
+                         PrintedCaseName());
+
+TEST(Grenades, OneThrownOffTheEdgeOfTheGroundGoesOffAtItsFuseAndLeavesNothingBehind) {
+    PlayerFixture f(false);
+    f.Spawn({0, 0, 36});  // 4 m from the floor's edge, facing it
+    f.Seconds(0.5);
+    const size_t objects = f.engine.AllObjects().size();
+    f.pm->GrenadeRequest();
+    Ref<GameObject> g;
+    for (int i = 0; i < 120 && !g; ++i) {
+        f.engine.Frame();
+        auto charges = FindObjectsOfType<GrenadeExplosion>();
+        if (!charges.empty()) g = Ref<GameObject>(charges[0]->gameObject());
+    }
+    ASSERT_TRUE(g);
+    f.Seconds(GrenadeExplosion::kFuse - 0.1);
+    ASSERT_TRUE(g);
+    EXPECT_LT(g->transform()->position().y, -10.0f) << "over the edge and falling";
+    f.Seconds(0.2);
+    EXPECT_EQ(GameEvents::OfType("explosion").size(), 1u) << "the fuse runs wherever it falls";
+    f.Seconds(3);
+    EXPECT_FALSE(g);
+    f.Seconds(3.5);
+    EXPECT_EQ(f.engine.AllObjects().size(), objects) << "its blast and its sound are gone too";
 }
 
 // The player at the centre of an air strike, zombies around it at several distances.
