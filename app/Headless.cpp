@@ -11,6 +11,7 @@
 #include "engine/core/Core.h"
 #include "game/level/HUDProcessing.h"
 #include "game/menus/LevelStart.h"
+#include "game/services/PlayGamesController.h"
 
 namespace us::app {
 
@@ -63,6 +64,9 @@ void StartLevel(const Options& o) {
     const content::MapDesc* map = content::FindMap(o.levelMap);
     LevelStart::EnsureResults(map->name, int(map->zones.size()));
     LevelStart::HandOver(map->name, o.levelZone);
+    // The level is this run's first scene, so the games service starts here as it does in
+    // the menu; without it the level's kills, perks and victory would report to nobody.
+    GameObject::Create("PlayGames")->AddComponent<PlayGamesController>();
     SceneManager::LoadScene(map->name);
 }
 

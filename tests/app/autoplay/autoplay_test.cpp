@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,13 +18,14 @@ namespace {
 struct GameRun {
     std::string what;
     FILE* pipe = nullptr;
+    std::filesystem::path dir;
 };
 
 GameRun Start(const std::string& what, const std::string& flags, const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::string cmd = std::string(US_GAME_EXE) + " --headless --level map1:0 --seconds 300 --data-dir " +
                       dir.string() + " " + flags + " 2>/dev/null";
-    return {what, popen(cmd.c_str(), "r")};
+    return {what, popen(cmd.c_str(), "r"), dir};
 }
 
 // The run's summary line, once it has ended.
@@ -55,6 +57,14 @@ TEST(AutoPlay, WinsTheFirstZoneOfOldTownOnNineSeedsInTenAndNobodyLosesIt) {
         if (s["state"] == "won") {
             EXPECT_EQ(s["kills"], s["goal"]) << r.what;
             EXPECT_GE(s["frag_stat"]["frags"], 12) << r.what;
+            // The games service heard the kills and the victory on the first map.
+            std::ifstream in(r.dir / "games.json");
+            auto games = nlohmann::json::parse(in, nullptr, false);
+            ASSERT_TRUE(games.is_object()) << r.what;
+            EXPECT_EQ(games["achievements"]["achievement_zombie_zone_ruler_1"], 1.0) << r.what;
+            EXPECT_EQ(games["achievements"]["achievement_first_blood"], s["frag_stat"]["frags"].get<double>())
+                << r.what;
+            EXPECT_EQ(games["leaderboards"]["leaderboard_zombie_slayer"], s["frag_stat"]["frags"]) << r.what;
         } else {
             std::fprintf(stderr, "%s not won: %s\n", r.what.c_str(), s.dump().c_str());
         }
