@@ -94,8 +94,10 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     ++linksSerial_;
     bodiesDirty_ = true;
     orderDirty_ = true;
-    // Colliders below may now belong to this body rather than to the scenery or a parent.
-    dirtyColliders_ = colliders_;
+    // Colliders below may now belong to this body rather than to the scenery or a parent;
+    // nothing outside its own subtree can change owner.
+    for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>())
+        if (c->registered_) dirtyColliders_.push_back(c);
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
@@ -105,16 +107,16 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     std::erase(bodies_, &rb);
     ++linksSerial_;
     rb.parentBody_ = nullptr;
-    for (Collider* c : rb.colliders_) {
-        c->body_ = nullptr;
-        c->solidInBody_ = false;
-    }
     rb.colliders_.clear();
     rb.body_.reset();
     rb.compound_.reset();
-    dirtyColliders_ = colliders_;
-    for (Collider* c : colliders_)
-        if (c->body_ == &rb) c->body_ = nullptr;
+    // Its colliders (solid and triggers) fall to a body further up or to the scenery.
+    for (Collider* c : colliders_) {
+        if (c->body_ != &rb) continue;
+        c->body_ = nullptr;
+        c->solidInBody_ = false;
+        dirtyColliders_.push_back(c);
+    }
 }
 
 void PhysicsWorld::Readd(Rigidbody& rb) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/physics/ConfigurableJoint.h"
 #include "tests/CaseNames.h"
 #include "tests/engine/physics/PhysicsScene.h"
@@ -204,6 +206,56 @@ TEST_F(Bodies, CollidersBelowABodyComposeOneShape) {
     engine.RunSeconds(3);
     EXPECT_NEAR(root->transform()->position().y, 0.3f, 0.05f) << "both ends rest on the ground";
     EXPECT_NEAR(root->transform()->GetChild(0)->position().y, 0.3f, 0.05f);
+}
+
+// A collider belongs to the nearest enabled body at or above it, and to the scenery without
+// one; bodies coming and going hand their colliders on.
+TEST_F(Bodies, ACollidersBodyIsTheNearestEnabledOneAboveIt) {
+    GameObject *root, *arm, *hand, *post;
+    {
+        BuildScope scope;
+        root = GameObject::Create("root");
+        root->AddComponent<SphereCollider>()->radius = 0.3f;
+        arm = GameObject::Create("arm", root->transform());
+        arm->transform()->SetLocalPosition(Vec3(2, 0, 0));
+        arm->AddComponent<SphereCollider>()->radius = 0.3f;
+        hand = GameObject::Create("hand", arm->transform());
+        hand->transform()->SetLocalPosition(Vec3(2, 0, 0));
+        hand->AddComponent<SphereCollider>()->radius = 0.3f;
+        post = GameObject::Create("post");
+        post->transform()->SetPosition(Vec3(0, 0, 5));
+        post->AddComponent<SphereCollider>()->radius = 0.3f;
+    }
+    Rigidbody* rootBody = Body(root, true);
+    Rigidbody* armBody = Body(arm, true);
+    auto owner = [&](float x, float z = 0) -> Rigidbody* {
+        RaycastHit hit;
+        if (!Physics::Raycast(Vec3(x, 5, z), Vec3(0, -1, 0), hit)) return nullptr;
+        return hit.collider->attachedRigidbody();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Rigidbody *root, *arm, *hand, *post;
+    };
+    const Case cases[] = {
+        {"both bodies", [] {}, rootBody, armBody, armBody, nullptr},
+        {"the arm's off", [&] { armBody->SetEnabled(false); }, rootBody, rootBody, rootBody, nullptr},
+        {"the arm's back", [&] { armBody->SetEnabled(true); }, rootBody, armBody, armBody, nullptr},
+        {"the root's off", [&] { rootBody->SetEnabled(false); }, nullptr, armBody, armBody, nullptr},
+        {"the root's back", [&] { rootBody->SetEnabled(true); }, rootBody, armBody, armBody, nullptr},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Steps(1);
+        EXPECT_EQ(owner(0), c.root) << c.what;
+        EXPECT_EQ(owner(2), c.arm) << c.what;
+        EXPECT_EQ(owner(4), c.hand) << c.what;
+        EXPECT_EQ(owner(0, 5), c.post) << c.what;
+    }
+    Rigidbody* postBody = Body(post, true);
+    Steps(1);
+    EXPECT_EQ(owner(0, 5), postBody) << "scenery given a body";
 }
 
 class Joints : public PhysicsScene {
