@@ -148,7 +148,7 @@ void PhysicsWorld::SyncFromTransforms() {
     NewPosePass();
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_) continue;
-        if ((rb->gameObject()->layer & 31) != rb->layerSeen_) Refile(*rb, false);
+        if ((rb->gameObject()->layer & 31) != rb->layerSeen_) Refile(*rb);
         const WorldPose& w = BodyPose(*rb);
         if (w.depth != rb->depth_) {
             rb->depth_ = w.depth;

@@ -105,8 +105,9 @@ public:
     void Refresh(Collider& c);
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
-    // After a switch between kinematic and dynamic: Bullet only honours it on re-entry.
-    void Readd(Rigidbody& rb);
+    // After a switch between kinematic and dynamic: the body's mass, Bullet's list of moving
+    // bodies and the pairs the mode decides, at its current pose and at rest.
+    void SwitchMode(Rigidbody& rb);
     // Mass, gravity and drag of a body in the world, without re-entry.
     void ApplySettings(Rigidbody& rb) { ApplyBodyMode(rb); }
     // Bullet's damping for the engine's drag at the current fixed step.
@@ -130,7 +131,8 @@ private:
     // Adds a built body on its layer's group and mask; the caller keeps inWorld_.
     void InsertBody(Rigidbody& rb);
     void RemoveBodyFromWorld(Rigidbody& rb);
-    void Refile(Rigidbody& rb, bool modeSwitch);
+    // Takes a body out of the world and back, for a new layer or layer matrix.
+    void Refile(Rigidbody& rb);
     void ApplyBodyMode(Rigidbody& rb);
     void DetachJointsOf(Rigidbody& rb);
     void BuildJoint(ConfigurableJoint& j);

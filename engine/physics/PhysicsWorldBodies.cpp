@@ -119,11 +119,66 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     }
 }
 
-void PhysicsWorld::Readd(Rigidbody& rb) {
-    Refile(rb, true);
+namespace {
+
+// The bodies whose bounds overlap `proxy`'s, for filing the pairs a mode switch adds or ends.
+struct OverlapsOf final : btBroadphaseAabbCallback {
+    OverlapsOf(btBroadphaseProxy* p, btOverlappingPairCache& c, const btOverlapFilterCallback& f,
+               btDispatcher& d, bool dyn)
+        : proxy(p), cache(c), filter(f), dispatcher(d), dynamic(dyn) {}
+    bool process(const btBroadphaseProxy* other) override {
+        auto* o = const_cast<btBroadphaseProxy*>(other);
+        if (o == proxy) return true;
+        if (dynamic)
+            cache.addOverlappingPair(proxy, o);  // filtered, and kept once
+        else if (cache.findPair(proxy, o) && !filter.needBroadphaseCollision(proxy, o))
+            cache.removeOverlappingPair(proxy, o, &dispatcher);
+        return true;
+    }
+    btBroadphaseProxy* proxy;
+    btOverlappingPairCache& cache;
+    const btOverlapFilterCallback& filter;
+    btDispatcher& dispatcher;
+    bool dynamic;
+};
+
+}  // namespace
+
+// Switches a body between kinematic and dynamic in place. Taking it out of the world and back
+// would scan every pair of the world twice for each body; a rag doll switches sixteen at once.
+// Only the pairs the pair filter judges by the mode change: a kinematic body meets no solid
+// that does not move itself.
+void PhysicsWorld::SwitchMode(Rigidbody& rb) {
+    if (!rb.inWorld_) return;
+    btRigidBody* b = rb.body_.get();
+    NewPosePass();
+    const WorldPose& w = BodyPose(rb);
+    btTransform pose = ToBt(w.position + w.rotation * rb.comOffset_, w.rotation);
+    b->setWorldTransform(pose);
+    b->setInterpolationWorldTransform(pose);
+    ApplyBodyMode(rb);
+    // A body handed from animation to the simulation starts at rest.
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    // Bullet integrates only the bodies it filed as moving (a kinematic one has no mass).
+    auto& moving = world_->getNonStaticRigidBodies();
+    if (b->isStaticObject())
+        moving.remove(b);
+    else if (moving.findLinearSearch(b) == moving.size())
+        moving.push_back(b);
+    world_->updateSingleAabb(b);
+    btBroadphaseProxy* proxy = b->getBroadphaseHandle();
+    OverlapsOf overlaps(proxy, *world_->getPairCache(), *filter_, *dispatcher_, !rb.kinematic_);
+    broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, overlaps);
+    if (rb.kinematic_) b->forceActivationState(ACTIVE_TAG);
+    rb.stillSteps_ = 0;
+    rb.lastPos_ = w.position;
+    rb.lastRot_ = w.rotation;
 }
 
-void PhysicsWorld::Refile(Rigidbody& rb, bool modeSwitch) {
+void PhysicsWorld::Refile(Rigidbody& rb) {
     if (!rb.inWorld_) return;
     btRigidBody* b = rb.body_.get();
     world_->removeRigidBody(b);
@@ -133,13 +188,6 @@ void PhysicsWorld::Refile(Rigidbody& rb, bool modeSwitch) {
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
     ApplyBodyMode(rb);
-    if (modeSwitch) {
-        // A body handed from animation to the simulation starts at rest.
-        b->setLinearVelocity(btVector3(0, 0, 0));
-        b->setAngularVelocity(btVector3(0, 0, 0));
-        b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        b->setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    }
     InsertBody(rb);
     rb.lastPos_ = w.position;
     rb.lastRot_ = w.rotation;

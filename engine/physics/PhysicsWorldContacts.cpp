@@ -80,7 +80,7 @@ void PhysicsWorld::RefileAll() {
             world_->addCollisionObject(c->object_.get(), GroupOf(layer), int(layerMatrix_[layer]));
         }
     for (Rigidbody* rb : bodies_)
-        if (rb->inWorld_) Refile(*rb, false);
+        if (rb->inWorld_) Refile(*rb);
 }
 
 }  // namespace us

@@ -41,7 +41,7 @@ void Rigidbody::SetIsKinematic(bool on) {
     if (!registered_) return;
     if (PhysicsWorld* w = PhysicsWorld::Current()) {
         w->Flush();
-        w->Readd(*this);
+        w->SwitchMode(*this);
     }
 }
 

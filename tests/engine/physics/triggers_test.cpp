@@ -130,6 +130,24 @@ TEST_F(Triggers, FallingBodyRaisesCollisionEnterOnBothSidesOnce) {
     EXPECT_NEAR(normal->n.y, 1, 1e-3f) << "the normal points from the ground to the ball";
 }
 
+// Kinematic and static solids do not meet: a body lying on the ground meets it each time it
+// turns dynamic there, and stays on it.
+TEST_F(Triggers, ABodyLyingOnTheGroundHitsItEachTimeItTurnsDynamic) {
+    Box("ground", Vec3(0, -0.05f, 0), Vec3(40, 0.1f, 40));
+    Rigidbody* ball = Ball("ball", Vec3(0, 0.5f, 0), 0.5f, true);
+    ContactLog* log = Log(ball->gameObject());
+    for (int turn = 1; turn <= 2; ++turn) {
+        engine.RunSeconds(0.5);
+        EXPECT_EQ(log->Count("hit ground"), turn - 1) << "kinematic, turn " << turn;
+        ball->SetIsKinematic(false);
+        engine.RunSeconds(1);
+        EXPECT_EQ(log->Count("hit ground"), turn) << "dynamic, turn " << turn;
+        EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f)
+            << "stays on the thin ground, turn " << turn;
+        ball->SetIsKinematic(true);
+    }
+}
+
 TEST_F(Triggers, TheLayerMatrixKeepsIgnoredLayersApart) {
     int noCollision = LayerMask::NameToLayer("noCollision");
     int water = LayerMask::NameToLayer("Water");
