@@ -238,6 +238,24 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+void PhysicsWorld::CapSpins(float dt) {
+    // A push far off a body's centre (a blast tens of metres away) turns into a torque that
+    // would spin it thousands of times a second within the step, tearing its joints apart
+    // before WriteBack caps it; the torque of the step is taken into the spin here, capped.
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->inWorld_ || rb->kinematic_) continue;
+        btRigidBody& b = *rb->body_;
+        if (!b.isActive()) continue;
+        btVector3 w = b.getAngularVelocity() + b.getInvInertiaTensorWorld() * b.getTotalTorque() * dt;
+        float len = w.length();
+        if (len <= rb->maxAngularVelocity_) continue;
+        btVector3 force = b.getTotalForce();
+        b.clearForces();
+        b.applyCentralForce(force);
+        b.setAngularVelocity(w * (rb->maxAngularVelocity_ / len));
+    }
+}
+
 const WorldPose& PhysicsWorld::BodyPose(Rigidbody& rb) {
     if (rb.poseSerial_ != poseSerial_) {
         rb.pose_ = ComposePose(ParentPose(rb), *rb.transform());
@@ -261,6 +279,7 @@ WorldPose PhysicsWorld::ParentPose(Rigidbody& rb) {
 void PhysicsWorld::FixedStep(float dt) {
     Flush();
     SyncFromTransforms();
+    CapSpins(dt);
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
     CheckJointBreaks();

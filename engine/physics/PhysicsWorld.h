@@ -5,7 +5,8 @@
 //
 // Each fixed step: pending registrations are applied; static colliders, triggers and
 // kinematic bodies take their transforms' poses (a dynamic body whose transform was set by
-// the game is moved there); the world steps once; dynamic bodies write their poses back,
+// the game is moved there); the spin a push gives within the step is capped at each body's
+// maximum angular velocity; the world steps once; dynamic bodies write their poses back,
 // parents before children; joints above their break limits break; character movers fall;
 // then trigger enter/stay/exit and collision enter are delivered.
 //
@@ -140,6 +141,8 @@ private:
     void SyncFromTransforms();
     // Wakes the bodies in contact with `o`.
     void WakeTouching(const btCollisionObject& o);
+    // Keeps each body's spin over the step within its maximum angular velocity.
+    void CapSpins(float dt);
     void WriteBack();
     void CheckJointBreaks();
     void RefileAll();

@@ -354,6 +354,31 @@ INSTANTIATE_TEST_SUITE_P(Motions, JointSwings,
                                            SwingCase{"Free", ConfigurableJointMotion::Free, 90, 180}),
                          PrintedCaseName());
 
+// A push far off a body's centre (a blast tens of metres away) spins it no faster than its
+// maximum within the step too: a chain of bodies stays joined and is not flung off.
+TEST_F(Joints, AFarOffPushSpinsAChainNoFasterThanItsMaximum) {
+    ConfigurableJoint* top = Hang(1e9f);
+    Rigidbody* upper = top->GetComponent<Rigidbody>();
+    GameObject* low = Box("lower", Vec3(0, 4, 0), Vec3(0.4f, 0.4f, 0.4f));
+    Rigidbody* lower = Body(low, false, 2);
+    {
+        BuildScope scope;
+        auto* link = low->AddComponent<ConfigurableJoint>();
+        link->anchor = Vec3(0, 0.5f, 0);
+        link->connectedBody = upper;
+    }
+    Steps(5);
+    lower->AddForceAtPosition(Vec3(100, 100, 0), Vec3(-300, 4, 0), ForceMode::Acceleration);
+    float fastest = 0;
+    for (int i = 0; i < 50; ++i) {
+        Steps(1);
+        fastest = std::max(fastest, glm::length(lower->velocity()));
+    }
+    EXPECT_LT(fastest, 10) << "a push of 2 m/s in one step, and a spin of at most 7 rad/s";
+    EXPECT_LT(glm::distance(lower->transform()->position(), Vec3(0, 5, 0)), 1.6f)
+        << "still hanging by the chain";
+}
+
 TEST_F(Joints, BreakTorqueAndReconnection) {
     ConfigurableJoint* j = Hang(1e9f);
     j->SetAngularMotion(ConfigurableJointMotion::Locked, ConfigurableJointMotion::Locked,
