@@ -89,7 +89,7 @@ void Ammunition(Transform* root, HUDProcessing& hud) {
           TextAnchor::MiddleLeft);
     hud.grenades = Label("grenades", t, {{0, 0}, {0, 0}, {0, 0}, {112, 0}, {40, 26}}, "0", 22, kValue,
                          TextAnchor::MiddleLeft);
-    Text* empty = Label("emptyEffect", root, {{1, 0}, {1, 0}, {1, 0}, {-24, 136}, {300, 30}}, "OUT OF AMMO",
+    Text* empty = Label("emptyEffect", root, {{1, 0}, {1, 0}, {1, 0}, {-24, 136}, {200, 30}}, "OUT OF AMMO",
                         24, {1, 0.25f, 0.2f, 1}, TextAnchor::MiddleRight);
     empty->gameObject()->AddComponent<BlinkText>();
     empty->gameObject()->SetActive(false);
@@ -97,13 +97,13 @@ void Ammunition(Transform* root, HUDProcessing& hud) {
 }
 
 void Kills(Transform* root, HUDProcessing& hud) {
-    RectTransform* g = ui::CreateRect("Kills", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -66}, {220, 60}});
+    RectTransform* g = ui::CreateRect("Kills", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -66}, {160, 60}});
     Transform* t = g->transform();
-    Label("KillsLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {120, 28}}, "KILLS", 20, kLabel,
+    Label("KillsLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {70, 28}}, "KILLS", 20, kLabel,
           TextAnchor::MiddleRight);
     hud.frags = Label("frags", t, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {90, 28}}, "000", 24, kValue,
                       TextAnchor::MiddleRight);
-    Label("LeftLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, -30}, {120, 28}}, "LEFT", 20, kLabel,
+    Label("LeftLabel", t, {{0, 1}, {0, 1}, {0, 1}, {0, -30}, {70, 28}}, "LEFT", 20, kLabel,
           TextAnchor::MiddleRight);
     hud.fragsLeft = Label("fragsLeft", t, {{1, 1}, {1, 1}, {1, 1}, {0, -30}, {90, 28}}, "0", 24,
                           {0.95f, 0.8f, 0.3f, 1}, TextAnchor::MiddleRight);
@@ -112,7 +112,7 @@ void Kills(Transform* root, HUDProcessing& hud) {
 // The compass: two counter-turning backs, a scale of the four points turned to north, and a
 // needle whose image points down at rest, so that a turn of 180 degrees points it ahead.
 void CompassDial(Transform* root, HUDProcessing& hud) {
-    RectTransform* g = ui::CreateRect("Compass", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -12}, {96, 96}});
+    RectTransform* g = ui::CreateRect("Compass", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -76}, {96, 96}});
     Transform* t = g->transform();
     const Placement centre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {62, 62}};
     hud.compassBack1 = Mark("compassBack1", t, centre, {0.1f, 0.12f, 0.14f, 0.55f})->gameObject();
@@ -138,16 +138,15 @@ void CompassDial(Transform* root, HUDProcessing& hud) {
 }
 
 void Alarms(Transform* root, HUDProcessing& hud) {
-    Text* deadzone =
-        Label("deadzoneAlarm", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {640, 80}},
-              "RESTRICTED AREA!\n10", 32, {1, 0.2f, 0.15f, 1}, TextAnchor::MiddleCenter);
+    Text* deadzone = Label("deadzoneAlarm", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -216}, {440, 80}},
+                           "RESTRICTED AREA!\n10", 32, {1, 0.2f, 0.15f, 1}, TextAnchor::MiddleCenter);
     hud.deadzoneAlarm = deadzone->gameObject();
     Text* proximity =
-        Label("proximityAlarm", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {640, 40}},
+        Label("proximityAlarm", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -216}, {440, 40}},
               "RESTRICTED AREA AHEAD: TURN BACK", 24, {1, 0.75f, 0.2f, 1}, TextAnchor::MiddleCenter);
     hud.proximityAlarm = proximity->gameObject();
     // Shown by the rig's collector while it presses into a barrier.
-    Label("mustClearWarning", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {640, 40}},
+    Label("mustClearWarning", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -300}, {380, 40}},
           "CLEAR THE AREA FIRST", 24, {1, 0.75f, 0.2f, 1}, TextAnchor::MiddleCenter);
 }
 
@@ -178,8 +177,7 @@ std::vector<std::shared_ptr<Sprite>> HubPictures() {
 // The radar under the gauges: a ring, the sweep line with the blip on it (85 units from the
 // centre at rest, out to 122 for a pack close by), and two turning marks at the hub.
 void RadarDial(Transform* root, HUDProcessing& hud) {
-    RectTransform* g =
-        ui::CreateRect("Radar", root, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {20 + 91, -96 - 91}, {260, 260}});
+    RectTransform* g = ui::CreateRect("Radar", root, {{0, 1}, {0, 1}, {0, 1}, {20, -96}, {260, 260}});
     g->transform()->SetLocalScale({0.7f, 0.7f, 1});
     Transform* t = g->transform();
     const Color ring{0.3f, 0.9f, 0.45f, 0.5f};
@@ -222,7 +220,7 @@ void RadarDial(Transform* root, HUDProcessing& hud) {
 }
 
 // The music and the notices play flat from the HUD; the notices' caption sits under the
-// compass, out of the way of the alarms.
+// compass, above the alarms.
 void Sound(Transform* root) {
     // On an object of its own: whatever tunes the music's source (the slow motion) finds
     // that source alone there, never the HUD's alarm and finish sounds.
@@ -234,8 +232,8 @@ void Sound(Transform* root) {
     source->spatialBlend = 0;
     notices->effects = effects;
     notices->headShotClip = HeadshotNotice();
-    notices->caption = Label("noticeCaption", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -116}, {400, 30}}, "",
-                             22, {0.95f, 0.8f, 0.3f, 1}, TextAnchor::MiddleCenter);
+    notices->caption = Label("noticeCaption", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -180}, {400, 30}},
+                             "", 22, {0.95f, 0.8f, 0.3f, 1}, TextAnchor::MiddleCenter);
 }
 
 }  // namespace
@@ -359,6 +357,8 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
                                         {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {120, 30}},
                                         GoreLabel(BloodAndGore::Current()));
         Ref<Text> shows(gore->GetComponentInChildren<Text>(true));  // built while the panel is hidden
+        // As large as the rows' labels.
+        shows->fontSize = 18;
         gore->onClick.AddListener([shows] {
             auto next = BloodAndGore::Level((int(BloodAndGore::Current()) + 1) % 3);
             BloodAndGore::Set(next);
@@ -366,6 +366,8 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
         });
         Navigable(panel, gore, r);
     }
+    hud.hudScale = SettingsSlider(panel, "hudScale", "HUD size", 1, 6, HUDProcessing::kMinHudScale,
+                                  HUDProcessing::kMaxHudScale, prefs::kHudScale.def, Percent);
 
     // The bindings first and the defaults last: up from the first row lands on the defaults.
     Button* controls = ui::CreateButton("Controls", panel,

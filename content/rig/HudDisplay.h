@@ -1,6 +1,7 @@
 #pragma once
-// The HUD's gauges at the 1280 x 720 reference layout: bars, ammunition, grenades, kills,
-// the compass, the alarms and the out-of-ammunition warning, wired into the HUD's fields.
+// The HUD's gauges: bars, ammunition, grenades, kills, the compass, the alarms and the
+// out-of-ammunition warning, wired into the HUD's fields, built at their 1280 x 720 landscape
+// places; the HUD's layout moves them for the screen and the HUD scale.
 #include <string>
 
 namespace us {

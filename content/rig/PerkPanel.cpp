@@ -108,8 +108,8 @@ Text* Label(const char* name, Transform* parent, const ui::Placement& at, const 
     return t;
 }
 
-// The charge ring, right of the screen under the kills, with READY beneath it; a tap on
-// it opens the panel.
+// The charge ring, right of the screen under the kills, with how to open the panel beside
+// it; a tap on it opens the panel.
 void BuildRing(Transform* canvas, PerksProcessor& perks) {
     const ui::Placement at{{1, 1}, {1, 1}, {1, 1}, {-24, -132}, {80, 80}};
     Image* back = ui::CreateImage("PerkRing", canvas, at, {1, 1, 1, 0.22f});
@@ -128,11 +128,13 @@ void BuildRing(Transform* canvas, PerksProcessor& perks) {
     fill->fillOrigin = 0;
     fill->raycastTarget = false;
     fill->SetFillAmount(0);
-    Label("Charge", fill->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "0%", 18, {1, 1, 1, 1});
+    Label("Charge", fill->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "0%", 20,
+          {1, 1, 1, 1});
     perks.perkCircle = fill;
-    // The ring itself reads READY; beneath it, how to open the panel.
+    // The ring itself reads READY; beside it, how to open the panel.
     const char* how = ZPlayerInput::TouchControlsShown() ? "TAP THE RING" : "E or pad X";
-    Text* ready = Label("perkReady", canvas, {{1, 1}, {1, 1}, {1, 1}, {-4, -216}, {150, 24}}, how, 18, kGold);
+    Text* ready =
+        Label("perkReady", canvas, {{1, 1}, {1, 1}, {1, 1}, {-112, -160}, {150, 24}}, how, 20, kGold);
     ready->gameObject()->AddComponent<BlinkText>();
     ready->gameObject()->SetActive(false);
     perks.perkReady = ready->gameObject();
@@ -167,8 +169,8 @@ void BuildPanel(Transform* canvas, PerksProcessor& perks) {
         if (Text* t = b->GetComponentInChildren<Text>(true)) t->gameObject()->SetActive(false);
         ui::CreateText("Name", b->transform(), {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, 0}}, kLabels[i].title,
                        24, kGold);
-        ui::CreateText("Line", b->transform(), {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 4}, {-20, 0}}, kLabels[i].line,
-                       15, {0.9f, 0.9f, 0.9f, 1});
+        ui::CreateText("Line", b->transform(), {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 4}, {-20, 0}},
+                       kLabels[i].line, 16, {0.9f, 0.9f, 0.9f, 1});
         b->onClick.AddListener([target, i] {
             if (target) target->Initiate(i);
         });

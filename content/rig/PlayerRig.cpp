@@ -8,6 +8,7 @@
 
 #include "content/rig/HelpLines.h"
 #include "content/rig/HudDisplay.h"
+#include "content/rig/HudLayout.h"
 #include "content/rig/PerkPanel.h"
 #include "content/rig/PlayerAnimations.h"
 #include "content/rig/PlayerBody.h"
@@ -164,6 +165,7 @@ void BuildHud(GameObject& rig, PlayerMovement& pm) {
     hud->winSounds = WinSounds();
     hud->failSounds = FailSounds();
     canvas->gameObject()->AddComponent<SaveProblemNotice>();
+    canvas->gameObject()->AddComponent<HudLayout>()->hud = hud;
 }
 
 // Marks where the aim rests: a small red dot, sized by the side camera with its distance.
@@ -266,8 +268,9 @@ void BuildRig(GameObject& rig) {
     if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true)) {
         GameObject* controls = BuildTouchControls(hudObj->transform(), *input);
         hudObj->mobControlsContainer = controls;
-        Button* hide = ui::CreateButton("HideControls", controls->transform(),
-                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {150, 36}}, "Hide controls");
+        Button* hide =
+            ui::CreateButton("HideControls", controls->transform(),
+                             {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {170, 40}}, "Hide controls");
         Ref<HUDProcessing> target(hudObj);
         hide->onClick.AddListener([target] {
             if (target) target->HideMobileControls();

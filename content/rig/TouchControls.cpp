@@ -37,7 +37,7 @@ ui::Placement At(Vec2 anchor, Vec2 position, Vec2 size) {
 void HoldButton(Transform* parent, const char* name, const char* label, Vec2 anchor, Vec2 position,
                 float size, Ref<ZPlayerInput> input, std::function<void(ZPlayerInput&, bool)> held) {
     Image* img = ui::CreateImage(name, parent, At(anchor, position, {size, size}), kButton);
-    ui::CreateText("Label", img->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, label, 16,
+    ui::CreateText("Label", img->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, label, 20,
                    {1, 1, 1, 0.9f});
     auto* trigger = img->gameObject()->AddComponent<EventTrigger>();
     bool overPad = anchor.x > 0.5f;  // the look pad's side, mirrored or not
@@ -81,7 +81,7 @@ GameObject* BuildTouchControls(Transform* canvas, ZPlayerInput& input) {
     // Above the stick: drag the knob in to sprint on, again to stop.
     Image* zone = ui::CreateImage("SprintZone", t, At({0, 0}, {170, 345}, {150, 70}), {1, 1, 1, 0.08f});
     zone->raycastTarget = false;
-    ui::CreateText("Label", zone->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "SPRINT", 16,
+    ui::CreateText("Label", zone->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "SPRINT", 20,
                    {1, 1, 1, 0.8f});
     zone->gameObject()->AddComponent<Collider2D>();
     auto* outline = zone->gameObject()->AddComponent<Outline>();

@@ -99,6 +99,8 @@ inline constexpr IntKey kCaptions{"captions", 0};
 // How much of a zombie's damage is shown: 0 everything, 1 a tenth of the blood and no
 // severed pieces, 2 no blood at all. The rules are the same at every level.
 inline constexpr IntKey kBloodAndGore{"bloodAndGore", 0};
+// Size of the level HUD's gauges, dials and counters, a factor on their laid-out size.
+inline constexpr FloatKey kHudScale{"hudScale", 1.0f};
 // Volumes in [0, 1]: of everything, and of the music, the effects and the voices within it.
 inline constexpr FloatKey kMasterVolume{"masterVolume", 1.0f};
 inline constexpr FloatKey kMusicVolume{"musicVolume", 1.0f};
@@ -186,6 +188,7 @@ inline constexpr KeyType kKeyTypes[] = {
     Typed(kVibration),
     Typed(kCaptions),
     Typed(kBloodAndGore),
+    Typed(kHudScale),
     Typed(kMasterVolume),
     Typed(kMusicVolume),
     Typed(kEffectsVolume),

@@ -49,6 +49,10 @@ public:
     Ref<Toggle> captions;
     // The settings window's page of the bindings, over its rows while shown.
     Ref<GameObject> controlsPage;
+    // The HUD scale's slider, and the scale the layout gives the HUD's gauges and counters.
+    Ref<Slider> hudScale;
+    float panelScale = 1;
+    static constexpr float kMinHudScale = 0.75f, kMaxHudScale = 1.5f;
     std::vector<AudioClipPtr> winSounds, failSounds;  // two or more each
     AudioClipPtr deadzoneSound;
 
@@ -103,6 +107,8 @@ public:
     void refreshSettingsWindow();
     // Stores the default settings and shows them.
     void setDefaultSettings();
+    // Stores the HUD scale, kept in its range, and hands it to the layout at once.
+    void HudScaleChanged(float scale);
     // Closes the settings window (F2, Esc, the pad's B) and gives the guns back.
     void CloseSettings();
     // Shows the bindings page of the settings window over its rows, or the rows again.

@@ -47,6 +47,10 @@ void OnToggle(const Ref<Toggle>& toggle, std::string_view key, float on, float o
 
 void HUDProcessing::SubscribeSettings() {
     BloodAndGore::Apply();
+    panelScale = math::Clamp(prefs::kHudScale.Get(), kMinHudScale, kMaxHudScale);
+    OnSlider(hudScale, prefs::kHudScale.name, [self = Ref<HUDProcessing>(this)](float v) {
+        if (self) self->HudScaleChanged(v);
+    });
     Ref<PlayerMovement> pm = GetComponentInParent<PlayerMovement>();
     Ref<AttackHandler> hurt = GetComponentInParent<AttackHandler>();
     OnSlider(sensX, prefs::kSensX.name, [pm](float v) {
@@ -106,6 +110,7 @@ void HUDProcessing::refreshSettingsWindow() {
     slide(effectsVolume, AudioSettings::Stored(AudioGroup::Effects));
     slide(voicesVolume, AudioSettings::Stored(AudioGroup::Voices));
     flip(captions, prefs::kCaptions.Get() != 0);
+    slide(hudScale, prefs::kHudScale.Get());
 }
 
 void HUDProcessing::setDefaultSettings() {
@@ -116,11 +121,17 @@ void HUDProcessing::setDefaultSettings() {
     // the player through the control, as a change by hand would.
     for (const prefs::FloatKey* k :
          {&prefs::kPadLookSens, &prefs::kThirdPersonFov, &prefs::kCameraDistance, &prefs::kMasterVolume,
-          &prefs::kMusicVolume, &prefs::kEffectsVolume, &prefs::kVoicesVolume})
+          &prefs::kMusicVolume, &prefs::kEffectsVolume, &prefs::kVoicesVolume, &prefs::kHudScale})
         k->Set(k->def);
     for (const prefs::IntKey* k : {&prefs::kAimToggle, &prefs::kVibration, &prefs::kCaptions})
         k->Set(k->def);
     refreshSettingsWindow();
+}
+
+void HUDProcessing::HudScaleChanged(float scale) {
+    panelScale = math::Clamp(scale, kMinHudScale, kMaxHudScale);
+    prefs::kHudScale.Set(panelScale);
+    PreferencesStore::Save();
 }
 
 void HUDProcessing::CloseSettings() {

@@ -1,8 +1,9 @@
 // The main menu, and a level with its objective panel open, in windows of five sizes from a
 // small landscape phone to 1440p and a tall portrait screen. Each run takes a screenshot and
 // dumps the visible UI: every text and button lies whole on the screen, and keeps its size
-// relative to the screen (its size at 1280 x 720 times the canvas scale). The menu turns with
-// the screen: a portrait one is laid out on a 720 x 1280 reference, so it is not drawn small. With
+// relative to the screen (its size at 1280 x 720 times the canvas scale). The menu and the
+// level's HUD turn with the screen: a portrait one is laid out on a 720 x 1280 reference, so it
+// is not drawn small; the HUD restacks its gauges there, at sizes of their own. With
 // UNDEAD_SWEEP_SCREENSHOTS naming a folder the pictures are kept there for review.
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -127,11 +128,15 @@ TEST_P(UiScale, NothingIsClippedAndSizesFollowTheScreen) {
         ASSERT_EQ(ui.size(), reference.size()) << at << ": the same elements at every size";
         for (size_t i = 0; i < ui.size(); ++i) {
             const Element &e = ui[i], &r = reference[i];
-            // Only the menu's own canvas turns; the services' panels keep the landscape rule.
-            const bool portrait = GetParam().turns && H > W && e.path.rfind("MenuCanvas", 0) == 0;
+            // Only the menu's and the HUD's canvases turn; the services' panels keep the
+            // landscape rule.
+            const bool hud = e.path.find("/HUD/") != std::string::npos;
+            const bool portrait = GetParam().turns && H > W && (e.path.rfind("MenuCanvas", 0) == 0 || hud);
             const float scale =
                 portrait ? std::min(W / 720.0f, H / 1280.0f) : std::min(W / 1280.0f, H / 720.0f);
             ASSERT_EQ(e.path, r.path) << at;
+            // The open panel keeps its size; the gauges around it are laid out anew.
+            if (portrait && hud && e.path.find("/startMenu") == std::string::npos) continue;
             EXPECT_NEAR(e.width / scale, r.width, 1.0f) << at << ": " << e.path << " keeps its width";
             EXPECT_NEAR(e.height / scale, r.height, 1.0f) << at << ": " << e.path << " keeps its height";
         }
@@ -141,7 +146,7 @@ TEST_P(UiScale, NothingIsClippedAndSizesFollowTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Scenes, UiScale,
                          ::testing::Values(SceneCase{"menu", {}, 5, false, true},
                                            // The objective panel opens a second into the level.
-                                           SceneCase{"level", {"--level", "map1:0"}, 90, true, false}),
+                                           SceneCase{"level", {"--level", "map1:0"}, 90, true, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
