@@ -1,8 +1,9 @@
 // The HUD's own work: one frame of HUDProcessing on the real rig (the gauges, the compass,
 // the alarms, the shortcuts and end checks); the whole HUD as drawn (its scripts, the UI's
 // layout and pointer pass, its triangles added to the frame, with the radar sweeping over
-// ten blips), as the difference between frames with the HUD on and off; and one scoring
-// pass of the radar's thread over 10 and 100 zombies. Counters are medians in microseconds.
+// ten blips), as the difference between frames with the HUD on and off, on a landscape and
+// a portrait screen, each with the HUD laid out for it; and one scoring pass of the radar's
+// thread over 10 and 100 zombies. Counters are medians in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,8 +62,8 @@ BENCHMARK(BM_HudFrame)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicr
 
 void BM_HudDrawnFrame(benchmark::State& state) {
     Log::SetStderr(false);
-    Screen::width = 1280;
-    Screen::height = 720;
+    const bool portrait = state.range(0) != 0;
+    Screen::SetResolution(portrait ? 720 : 1280, portrait ? 1280 : 720, false);
     radarProcessing::ResetStatics();
     Engine engine;
     InputSystem::Install(engine);
@@ -112,8 +113,15 @@ void BM_HudDrawnFrame(benchmark::State& state) {
     state.counters["ui_draw_calls"] = Median(draws);
     radarProcessing::ResetStatics();
     Resources::Clear();
+    Screen::Reset();
 }
-BENCHMARK(BM_HudDrawnFrame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudDrawnFrame)
+    ->ArgName("portrait")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RadarPass(benchmark::State& state) {
     radarProcessing::ResetStatics();
