@@ -90,17 +90,26 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
 constexpr const char* kGrenadeTemplate = "GrenadeStandIn";
 constexpr const char* kBloodTemplate = "PlayerBlood";
 
-void BuildHud(GameObject& rig, PlayerMovement& pm) {
+void BuildHud(GameObject& rig, PlayerMovement& pm, ZPlayerInput& input) {
     Canvas* canvas = ui::CreateCanvas("HUD");
     canvas->transform()->SetParent(rig.transform(), false);
     canvas->gameObject()->AddComponent<CanvasScaler>();
     auto* hud = canvas->gameObject()->AddComponent<HUDProcessing>();
     Transform* root = canvas->transform();
     BuildHudDisplay(root, *hud);
+    // Before the panels, so that an open panel is drawn over the touch controls on a screen
+    // too small to keep them apart, and takes the taps there.
+    GameObject* controls = BuildTouchControls(root, input);
+    hud->mobControlsContainer = controls;
+    Button* hide = ui::CreateButton("HideControls", controls->transform(),
+                                    {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {170, 40}}, "Hide controls");
+    Ref<HUDProcessing> target(hud);
+    hide->onClick.AddListener([target] {
+        if (target) target->HideMobileControls();
+    });
 
     // What is always on the screen comes first, so that an open panel is drawn over it.
     Button* pause = ui::CreateButton("Pause", root, {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {110, 40}}, "Pause");
-    Ref<HUDProcessing> target(hud);
     pause->onClick.AddListener([target] {
         if (target) target->Paused();
     });
@@ -263,21 +272,11 @@ void BuildRig(GameObject& rig) {
     pm->lasercrosshair->transform()->SetLocalScale(Vec3(0.05f));
     pm->lm = LayerMask::GetMask({"Default", "Water", "Player", "Enemy"});
 
-    BuildHud(rig, *pm);
+    BuildHud(rig, *pm, *input);
     if (Transform* warning = rig.transform()->FindDeep("mustClearWarning")) pickup->mustClearWarning = warning->gameObject();
-    if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true)) {
-        GameObject* controls = BuildTouchControls(hudObj->transform(), *input);
-        hudObj->mobControlsContainer = controls;
-        Button* hide =
-            ui::CreateButton("HideControls", controls->transform(),
-                             {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {170, 40}}, "Hide controls");
-        Ref<HUDProcessing> target(hudObj);
-        hide->onClick.AddListener([target] {
-            if (target) target->HideMobileControls();
-        });
-        // After the touch controls, so that the perk panel is drawn over them.
+    // After the touch controls, so that the perk panel is drawn over them.
+    if (auto* hudObj = rig.GetComponentInChildren<HUDProcessing>(true))
         BuildPerks(rig, hudObj->transform(), body.body, *pm);
-    }
     BuildWeapons(rig, body, *pm);
 }
 
