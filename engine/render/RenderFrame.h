@@ -1,7 +1,9 @@
 #pragma once
 // What one frame draws, built by the render system from the scene and handed to a backend.
 // Batches are formed here, so the number of draw calls is known without a GPU.
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -30,6 +32,12 @@ struct WorldVertex {
     Vec3 normal{0, 1, 0};
     Vec4 color{1, 1, 1, 1};
     Vec4 emission{0, 0, 0, 1};
+};
+// A run of a view's world vertices, drawn in one call.
+struct VertexRange {
+    size_t first = 0;
+    size_t count = 0;
+    bool empty() const { return count == 0; }
 };
 
 // Textured, coloured triangles: particles, blob shadows and UI.
@@ -60,13 +68,19 @@ struct ViewData {
 
     std::vector<MeshBatch> opaque;
     std::vector<MeshBatch> transparent;
-    std::vector<WorldVertex> skinnedOpaque;
-    std::vector<WorldVertex> skinnedTransparent;
+    // Every skinned vertex of the view. The opaque, shadow-casting and transparent skinned
+    // meshes are runs of it, laid out so that an opaque one that also casts a shadow is held
+    // once, in the overlap of its two runs.
+    std::vector<WorldVertex> skinned;
+    VertexRange skinnedOpaque;
+    VertexRange skinnedTransparent;
 
     bool shadows = false;
     Mat4 lightViewProjection{1.0f};
     std::vector<MeshBatch> shadowCasters;
-    std::vector<WorldVertex> skinnedShadowCasters;
+    VertexRange skinnedShadowCasters;
+
+    std::span<const WorldVertex> Vertices(VertexRange r) const { return {skinned.data() + r.first, r.count}; }
 
     SpriteBatch particles;
     SpriteBatch blobShadows;

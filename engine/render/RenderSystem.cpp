@@ -42,24 +42,12 @@ void AddQuad(SpriteBatch& b, Vec3 centre, Vec3 axisU, Vec3 axisV, Vec4 color) {
     b.vertices.push_back({p3, {0, 1}, color});
 }
 
-// Takes the vertices of the bounds() call just made for this renderer, which skinned them
-// only if the pose changed.
-void AppendSkinned(std::vector<WorldVertex>& out, const SkinnedMeshRenderer& r, Vec4 color, Vec4 emission) {
-    const std::vector<MeshVertex>& skinned = r.lastSkinnedVertices();
-    size_t at = out.size();
-    out.resize(at + skinned.size());
-    for (const MeshVertex& v : skinned)
-        out[at++] = {v.position, v.normal, color, emission};
-}
-
 // Back to a fresh view, keeping the storage of its lists; the batches stay, emptied, so that
 // each keeps its instances' storage, and those left empty are dropped once the view is built.
 void EmptyView(ViewData& v) {
     std::vector<MeshBatch> opaque = std::move(v.opaque), transparent = std::move(v.transparent),
                            shadowCasters = std::move(v.shadowCasters);
-    std::vector<WorldVertex> skinnedOpaque = std::move(v.skinnedOpaque),
-                             skinnedTransparent = std::move(v.skinnedTransparent),
-                             skinnedShadowCasters = std::move(v.skinnedShadowCasters);
+    std::vector<WorldVertex> skinned = std::move(v.skinned);
     std::vector<SpriteVertex> particles = std::move(v.particles.vertices),
                               blobShadows = std::move(v.blobShadows.vertices);
     v = ViewData{};
@@ -69,11 +57,9 @@ void EmptyView(ViewData& v) {
     v.opaque = std::move(opaque);
     v.transparent = std::move(transparent);
     v.shadowCasters = std::move(shadowCasters);
-    for (auto* list : {&skinnedOpaque, &skinnedTransparent, &skinnedShadowCasters})
-        list->clear();
-    v.skinnedOpaque = std::move(skinnedOpaque);
-    v.skinnedTransparent = std::move(skinnedTransparent);
-    v.skinnedShadowCasters = std::move(skinnedShadowCasters);
+    // Not emptied: the culling pass sizes it to what the view draws and writes all of it,
+    // which saves filling it with defaults first.
+    v.skinned = std::move(skinned);
     particles.clear();
     blobShadows.clear();
     v.particles.vertices = std::move(particles);
@@ -281,6 +267,7 @@ static Vec4 DisplayEmission(Color e) {
 void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
     const float shadowRange = RenderSettings::shadowDistance;
     Camera::Frustum frustum = cam.frustum();
+    skinnedDraws_.clear();
     for (Renderer* r : Registry<Renderer>::All()) {
         if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
         bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
@@ -306,15 +293,47 @@ void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
                 BatchFor(v.shadowCasters, index.shadow, mr->mesh.get(), false).instances.push_back(inst);
         } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
             if (!sr->sharedMesh) continue;
-            if (inView)
-                AppendSkinned(mat->transparent ? v.skinnedTransparent : v.skinnedOpaque, *sr, col, emi);
-            if (caster) AppendSkinned(v.skinnedShadowCasters, *sr, col, emi);
+            // Skinned here, for a pass that draws it, and at most once a frame: the other
+            // views find the pose unchanged.
+            skinnedDraws_.push_back({&sr->SkinnedVertices(), col, emi, inView, caster, mat->transparent});
         }
         stats_.renderersDrawn += inView;
     }
+    LayOutSkinned(skinnedDraws_, v);
     DropEmptyBatches(v.opaque, index.opaque);
     DropEmptyBatches(v.transparent, index.transparent);
     DropEmptyBatches(v.shadowCasters, index.shadow);
+}
+
+// The skinned meshes a view draws go into one list, each copied once where it can be: first
+// the opaque ones that cast no shadow, then the opaque casters, then the other casters, then
+// the transparent ones, so that the opaque, shadow and transparent runs are each contiguous.
+// A transparent caster is held twice, as the transparent run keeps the scene's order.
+void RenderSystem::LayOutSkinned(const std::vector<SkinnedDraw>& draws, ViewData& v) {
+    auto opaqueOnly = [](const SkinnedDraw& d) { return d.inView && !d.transparent && !d.caster; };
+    auto opaqueCaster = [](const SkinnedDraw& d) { return d.inView && !d.transparent && d.caster; };
+    auto otherCaster = [](const SkinnedDraw& d) { return d.caster && !(d.inView && !d.transparent); };
+    auto transparent = [](const SkinnedDraw& d) { return d.inView && d.transparent; };
+    size_t total = 0;
+    for (const auto& d : draws)
+        total +=
+            d.vertices->size() * (size_t(opaqueOnly(d) || opaqueCaster(d)) + otherCaster(d) + transparent(d));
+    v.skinned.resize(total);
+    WorldVertex* out = v.skinned.data();
+    size_t at = 0;
+    auto append = [&](auto&& wanted) {
+        size_t first = at;
+        for (const auto& d : draws) {
+            if (!wanted(d)) continue;
+            for (const MeshVertex& mv : *d.vertices)
+                out[at++] = {mv.position, mv.normal, d.color, d.emission};
+        }
+        return VertexRange{first, at - first};
+    };
+    VertexRange a = append(opaqueOnly), b = append(opaqueCaster), c = append(otherCaster);
+    v.skinnedOpaque = {a.first, a.count + b.count};
+    v.skinnedShadowCasters = {b.first, b.count + c.count};
+    v.skinnedTransparent = append(transparent);
 }
 
 void RenderSystem::ParticlePass(ViewData& v) {

@@ -1,5 +1,6 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Transform.h"
@@ -41,11 +42,22 @@ void SkinnedMeshRenderer::BindToCurrentPose() {
         bindposes.push_back(b ? glm::inverse(b->localToWorldMatrix()) * self : Mat4(1.0f));
 }
 
+void SkinnedMeshRenderer::UpdateBoneBoxes(const Mesh& mesh) const {
+    boxMesh_ = mesh.id();
+    boxVersion_ = mesh.version();
+    boxBinds_ = binds_;
+    boneBoxes_.assign(binds_.size(), Bounds{});
+    size_t known = binds_.size() - 1;
+    for (const MeshVertex& v : mesh.vertices) {
+        size_t k = v.bone >= 0 && size_t(v.bone) < known ? size_t(v.bone) : known;
+        boneBoxes_[k].Encapsulate(Vec3(binds_[k] * Vec4(v.position, 1)));
+    }
+}
+
 void SkinnedMeshRenderer::Skin() const {
     const Mesh* mesh = sharedMesh.get();
     if (!mesh) {
         skinned_.clear();
-        skinnedBounds_ = {};
         skinnedMesh_ = 0;
         return;
     }
@@ -66,10 +78,19 @@ void SkinnedMeshRenderer::Skin() const {
     skinnedVersion_ = mesh->version();
     ++skinCount_;
 
-    normals_.resize(palette_.size());
+    entries_.resize(palette_.size());
     for (size_t i = 0; i < palette_.size(); ++i) {
-        normals_[i].matrix = glm::transpose(glm::inverse(Mat3(palette_[i])));
-        normals_[i].keepsLength = unitNormals_ && ScaledRotation(normals_[i].matrix);
+        const Mat4& m = palette_[i];
+        Mat3 normal = glm::transpose(glm::inverse(Mat3(m)));
+        SkinEntry& nt = entries_[i];
+        nt.keepsLength = unitNormals_ && ScaledRotation(normal);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row) {
+                nt.position[col * 3 + row] = m[col][row];
+                nt.normal[col * 3 + row] = normal[col][row];
+            }
+        for (int row = 0; row < 3; ++row)
+            nt.position[9 + row] = m[3][row];
     }
     // The last entry is the renderer's own, for vertices of a bone the rig lacks.
     size_t known = palette_.size() - 1;
@@ -77,21 +98,24 @@ void SkinnedMeshRenderer::Skin() const {
     skinned_.resize(count);
     const MeshVertex* in = mesh->vertices.data();
     MeshVertex* out = skinned_.data();
-    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+    // Spelled out on plain floats: this loop is most of a rig's frame cost, and the generic
+    // matrix products are not always inlined. The sums run in the same order as theirs.
     for (size_t i = 0; i < count; ++i) {
         const MeshVertex& v = in[i];
         size_t k = v.bone >= 0 && size_t(v.bone) < known ? size_t(v.bone) : known;
-        const NormalTransform& nt = normals_[k];
-        Vec3 p = Vec3(palette_[k] * Vec4(v.position, 1));
-        Vec3 n = nt.matrix * v.normal;
+        const SkinEntry& nt = entries_[k];
+        const float* a = nt.position;
+        const float* b = nt.normal;
+        const float x = v.position.x, y = v.position.y, z = v.position.z;
+        const float nx = v.normal.x, ny = v.normal.y, nz = v.normal.z;
+        Vec3 p{a[0] * x + a[3] * y + a[6] * z + a[9], a[1] * x + a[4] * y + a[7] * z + a[10],
+               a[2] * x + a[5] * y + a[8] * z + a[11]};
+        Vec3 n{b[0] * nx + b[3] * ny + b[6] * nz, b[1] * nx + b[4] * ny + b[7] * nz,
+               b[2] * nx + b[5] * ny + b[8] * nz};
         out[i].position = p;
         out[i].normal = nt.keepsLength ? n : glm::normalize(n);
         out[i].bone = v.bone;
-        lo = i ? glm::min(lo, p) : p;
-        hi = i ? glm::max(hi, p) : p;
     }
-    skinnedBounds_ = {};
-    if (count) skinnedBounds_ = Bounds{lo, hi, false};
 }
 
 const std::vector<MeshVertex>& SkinnedMeshRenderer::SkinnedVertices() const {
@@ -100,8 +124,40 @@ const std::vector<MeshVertex>& SkinnedMeshRenderer::SkinnedVertices() const {
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {
-    Skin();
-    return skinnedBounds_;
+    const Mesh* mesh = sharedMesh.get();
+    if (!mesh) return {};
+    static const Mat4 kIdentity(1.0f);
+    const size_t entries = bones.size() + 1;
+    const Mat4 self = transform()->localToWorldMatrix();
+    binds_.resize(entries);
+    worlds_.resize(entries);
+    for (size_t i = 0; i < entries; ++i) {
+        Transform* b = i < bones.size() ? bones[i].get() : nullptr;
+        binds_[i] = b && i < bindposes.size() ? bindposes[i] : kIdentity;
+        worlds_[i] = b ? b->localToWorldMatrix() : self;
+    }
+    if (mesh->id() != boxMesh_ || mesh->version() != boxVersion_ || binds_ != boxBinds_)
+        UpdateBoneBoxes(*mesh);
+
+    // Each box under its entry's world matrix: the centre moved, the half sizes through the
+    // matrix's absolute values, which bounds the moved corners exactly.
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (size_t i = 0; i < entries; ++i) {
+        const Bounds& box = boneBoxes_[i];
+        if (box.empty) continue;
+        const Mat4& m = worlds_[i];
+        const Vec3 c = box.center(), e = box.extents();
+        for (int r = 0; r < 3; ++r) {
+            float mid = m[0][r] * c.x + m[1][r] * c.y + m[2][r] * c.z + m[3][r];
+            float half = std::abs(m[0][r]) * e.x + std::abs(m[1][r]) * e.y + std::abs(m[2][r]) * e.z;
+            lo[r] = any ? std::min(lo[r], mid - half) : mid - half;
+            hi[r] = any ? std::max(hi[r], mid + half) : mid + half;
+        }
+        any = true;
+    }
+    if (!any) return {};
+    return Bounds{{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, false};
 }
 
 }  // namespace us

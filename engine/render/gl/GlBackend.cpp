@@ -265,18 +265,22 @@ void GlBackend::DrawMeshBatches(const std::vector<MeshBatch>& batches, bool dept
     glBindVertexArray(0);
 }
 
-void GlBackend::DrawWorldVertices(const std::vector<WorldVertex>& vertices) {
+void GlBackend::UploadWorldVertices(const std::vector<WorldVertex>& vertices) {
     if (vertices.empty()) return;
-    glBindVertexArray(worldVao_);
     glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(),
                  GL_STREAM_DRAW);
+}
+
+void GlBackend::DrawWorldVertices(VertexRange range) {
+    if (range.empty()) return;
+    glBindVertexArray(worldVao_);
     // The model matrix is the identity for vertices already in world space.
     for (int i = 0; i < 4; ++i) {
         glDisableVertexAttribArray(GLuint(2 + i));
         glVertexAttrib4f(GLuint(2 + i), i == 0, i == 1, i == 2, i == 3);
     }
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    glDrawArrays(GL_TRIANGLES, GLint(range.first), GLsizei(range.count));
     ++drawCalls_;
     glBindVertexArray(0);
 }
@@ -514,6 +518,8 @@ void GlBackend::Draw(const RenderFrame& f) {
     }
 
     for (const ViewData& v : f.views) {
+        // Once for the view's shadow, opaque and transparent runs.
+        UploadWorldVertices(v.skinned);
         ShadowPass(f, v);
         ClearPass(v);
         SkyPass(f, v);

@@ -48,7 +48,8 @@ private:
     GpuMesh& MeshFor(const Mesh& mesh);
     unsigned TextureFor(const Texture2D* texture);
     void DrawMeshBatches(const std::vector<MeshBatch>& batches, bool depthOnly, Program& p);
-    void DrawWorldVertices(const std::vector<WorldVertex>& vertices);
+    void UploadWorldVertices(const std::vector<WorldVertex>& vertices);
+    void DrawWorldVertices(VertexRange range);
     void DrawSprites(const SpriteBatch& batch);
     void SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit);
     // The named passes of a frame, in the order Draw runs them: per view, then over all.

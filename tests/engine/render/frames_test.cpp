@@ -1,4 +1,7 @@
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -34,7 +37,8 @@ public:
     }
     // The centre of the arm's piece as the last frame drew it.
     Vec3 DrawnArmCentre() const {
-        const std::vector<WorldVertex>& v = render.lastFrame().views.at(0).skinnedOpaque;
+        const ViewData& view = render.lastFrame().views.at(0);
+        std::span<const WorldVertex> v = view.Vertices(view.skinnedOpaque);
         size_t half = piece->vertices.size();
         EXPECT_EQ(v.size(), 2 * half);
         Vec3 c{0, 0, 0};
@@ -100,7 +104,7 @@ TEST_F(SkinnedFrames, ABodyIsSkinnedOncePerFrameAndOnlyWhenItsPoseOrMeshChanged)
 TEST_F(SkinnedFrames, TheFrameAfterABoneMovesDrawsTheNewPose) {
     engine.Frame();
     EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(0, 1.5f, 0)), 0, 1e-4);
-    const WorldVertex* storage = render.lastFrame().views.at(0).skinnedOpaque.data();
+    const WorldVertex* storage = render.lastFrame().views.at(0).skinned.data();
     // A quarter turn about z at the joint swings the piece half a unit to the side.
     arm->transform()->SetLocalRotation(math::Euler(0, 0, 90));
     engine.Frame();
@@ -108,7 +112,106 @@ TEST_F(SkinnedFrames, TheFrameAfterABoneMovesDrawsTheNewPose) {
     engine.Frame();
     EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(-0.5f, 1, 0)), 0, 1e-4)
         << "a kept pose is drawn the same";
-    EXPECT_EQ(render.lastFrame().views.at(0).skinnedOpaque.data(), storage) << "the vertex storage is reused";
+    EXPECT_EQ(render.lastFrame().views.at(0).skinned.data(), storage) << "the vertex storage is reused";
+}
+
+class VisibilityLog : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    void OnBecameVisible() override { journal->push_back("visible"); }
+    void OnBecameInvisible() override { journal->push_back("invisible"); }
+};
+
+// Out of view and beyond the shadows' reach nothing draws the rig, so its moves cost no
+// skinning; its bounds still tell the visibility, and the frame it is back draws its pose now.
+TEST_F(SkinnedFrames, ARigNothingDrawsIsNotSkinnedButIsSeenWhenItComesBack) {
+    root->AddComponent<VisibilityLog>()->journal = &journal;
+    engine.Frame();
+    ASSERT_EQ(journal, std::vector<std::string>{"visible"});
+    const uint64_t skinned = smr->skinCount();
+    journal.clear();
+    root->transform()->SetPosition({1000, 0, 0});
+    engine.Frame();
+    EXPECT_EQ(journal, std::vector<std::string>{"invisible"});
+    arm->transform()->SetLocalRotation(math::Euler(0, 0, 90));
+    engine.Frame();
+    engine.Frame();
+    EXPECT_EQ(smr->skinCount(), skinned) << "moved and posed where no pass draws it";
+    EXPECT_TRUE(render.lastFrame().views.at(0).skinned.empty());
+
+    journal.clear();
+    root->transform()->SetPosition({2, 0, 0});
+    engine.Frame();
+    EXPECT_EQ(journal, std::vector<std::string>{"visible"});
+    EXPECT_TRUE(smr->isVisible());
+    EXPECT_EQ(smr->skinCount(), skinned + 1);
+    EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(1.5f, 1, 0)), 0, 1e-4);
+}
+
+struct SkinnedRun {
+    const char* what;
+    std::function<void(SkinnedMeshRenderer& other, Material& transparent)> act;
+    bool opaque, shadow, transparent;
+};
+
+// A second rig, one box on its own bone, beside the fixture's (seen and casting): each view
+// pass draws exactly the rigs it should, and a rig both seen and casting is copied once.
+TEST_F(SkinnedFrames, EachPassDrawsItsOwnSkinnedMeshesAndASeenCasterIsCopiedOnce) {
+    auto glass = std::make_shared<Material>(Color{1, 1, 1, 0.5f});
+    glass->transparent = true;
+    const Vec3 beside{3, 0, 0}, behind{0, 1, -20}, far{0, 1, -200};
+    const SkinnedRun runs[] = {
+        {"seen, casting", [](auto&, auto&) {}, true, true, false},
+        {"seen, casting none",
+         [](SkinnedMeshRenderer& o, auto&) { o.shadowCastingMode = ShadowCastingMode::Off; }, true, false,
+         false},
+        {"shadows only",
+         [](SkinnedMeshRenderer& o, auto&) { o.shadowCastingMode = ShadowCastingMode::ShadowsOnly; }, false,
+         true, false},
+        {"transparent, casting", [&](SkinnedMeshRenderer& o, auto&) { o.SetSharedMaterial(glass); }, false,
+         true, true},
+        {"transparent, casting none",
+         [&](SkinnedMeshRenderer& o, auto&) {
+             o.SetSharedMaterial(glass);
+             o.shadowCastingMode = ShadowCastingMode::Off;
+         },
+         false, false, true},
+        {"behind the camera, in the shadows' reach",
+         [&](SkinnedMeshRenderer& o, auto&) { o.transform()->SetPosition(behind); }, false, true, false},
+        {"behind the camera, beyond the shadows' reach",
+         [&](SkinnedMeshRenderer& o, auto&) { o.transform()->SetPosition(far); }, false, false, false},
+    };
+    const size_t mine = smr->sharedMesh->vertices.size();
+    for (const SkinnedRun& run : runs) {
+        BuildScope scope;
+        GameObject* go = GameObject::Create("Other");
+        go->transform()->SetPosition(beside);
+        auto* other = go->AddComponent<SkinnedMeshRenderer>();
+        other->sharedMesh = Mesh::Merge({{piece.get(), Mat4(1.0f), 0}});
+        other->SetSharedMaterial(material);
+        other->SetBones({go->transform()});
+        run.act(*other, *glass);
+        engine.Frame();
+        const ViewData& v = render.lastFrame().views.at(0);
+        const size_t theirs = piece->vertices.size();
+        Vec3 at = go->transform()->position();
+        // How many of a run's vertices are the other rig's and how many the fixture's.
+        auto count = [&](VertexRange r) {
+            std::pair<size_t, size_t> n{0, 0};
+            for (const WorldVertex& w : v.Vertices(r))
+                ++(glm::distance(w.position, at) < 0.5f ? n.first : n.second);
+            return n;
+        };
+        using Counts = std::pair<size_t, size_t>;
+        EXPECT_EQ(count(v.skinnedOpaque), Counts(run.opaque ? theirs : 0, mine)) << run.what;
+        EXPECT_EQ(count(v.skinnedShadowCasters), Counts(run.shadow ? theirs : 0, mine)) << run.what;
+        EXPECT_EQ(count(v.skinnedTransparent), Counts(run.transparent ? theirs : 0, 0)) << run.what;
+        // A transparent rig keeps a copy of its own for the transparent pass.
+        const size_t copies = size_t(run.opaque || run.shadow) + size_t(run.transparent);
+        EXPECT_EQ(v.skinned.size(), mine + copies * theirs) << run.what;
+        EXPECT_EQ(render.stats().drawCalls, render.lastFrame().CountDrawCalls());
+        DestroyImmediate(go);
+    }
 }
 
 TEST_F(RenderTest, FramesHoldOnlyWhatIsDrawnNowAndKeepTheirStorage) {

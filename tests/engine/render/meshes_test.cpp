@@ -123,6 +123,74 @@ TEST_F(RenderTest, RigidSkinningMovesEachVertexWithItsBone) {
     EXPECT_NEAR(smr->bounds().min.x, 9.4f, 1e-4);
 }
 
+struct RigPose {
+    const char* what;
+    std::function<void(Transform& root, Transform& arm, Transform& hand, SkinnedMeshRenderer& smr)> act;
+};
+
+// The bounds come from the bones' boxes, not from the skinned vertices: however far the rig is
+// posed from its bind pose, they must hold every vertex, and not by much more.
+TEST_F(RenderTest, ASkinnedRigStaysInsideItsBoundsInAnyPose) {
+    const RigPose poses[] = {
+        {"the bind pose", [](auto&, auto&, auto&, auto&) {}},
+        {"the arm turned an odd angle on every axis",
+         [](auto&, Transform& arm, auto&, auto&) { arm.SetLocalRotation(math::Euler(37, -71, 123)); }},
+        {"the hand folded back on the turned arm",
+         [](auto&, Transform& arm, Transform& hand, auto&) {
+             arm.SetLocalRotation(math::Euler(0, 0, 135));
+             hand.SetLocalRotation(math::Euler(160, 20, 0));
+         }},
+        {"the arm stretched along one axis and turned",
+         [](auto&, Transform& arm, auto&, auto&) {
+             arm.SetLocalScale({3, 0.5f, 1});
+             arm.SetLocalRotation(math::Euler(0, 45, 30));
+         }},
+        {"the whole rig thrown across the level, tumbling",
+         [](Transform& root, auto&, auto&, auto&) {
+             root.SetPositionAndRotation({-40, 7, 250}, math::Euler(80, 10, -65));
+         }},
+        {"bound in a turned pose, then turned back",
+         [](auto&, Transform& arm, auto&, SkinnedMeshRenderer& smr) {
+             arm.SetLocalRotation(math::Euler(0, 0, 90));
+             smr.BindToCurrentPose();
+             arm.SetLocalRotation(math::Euler(0, 60, -20));
+         }},
+        {"the hand's bone destroyed after a turn",
+         [](auto&, Transform& arm, Transform& hand, auto&) {
+             arm.SetLocalRotation(math::Euler(0, 0, 70));
+             DestroyImmediate(hand.gameObject());
+         }},
+    };
+    auto piece = Mesh::Box({0.2f, 0.6f, 0.2f});
+    for (const RigPose& pose : poses) {
+        BuildScope scope;
+        GameObject* root = GameObject::Create("Rig");
+        GameObject* arm = GameObject::Create("Arm", root->transform());
+        GameObject* hand = GameObject::Create("Hand", arm->transform());
+        arm->transform()->SetLocalPosition({0, 1, 0});
+        hand->transform()->SetLocalPosition({0, 0.8f, 0});
+        auto* smr = root->AddComponent<SkinnedMeshRenderer>();
+        smr->sharedMesh = Mesh::Merge({{piece.get(), Mat4(1.0f), 0},
+                                       {piece.get(), glm::translate(Mat4(1.0f), Vec3(0, 1.4f, 0)), 1},
+                                       {piece.get(), glm::translate(Mat4(1.0f), Vec3(0, 2.2f, 0)), 2}});
+        smr->SetBones({root->transform(), arm->transform(), hand->transform()});
+        pose.act(*root->transform(), *arm->transform(), *hand->transform(), *smr);
+
+        Bounds drawn;
+        for (const MeshVertex& v : smr->SkinnedVertices())
+            drawn.Encapsulate(v.position);
+        Bounds b = smr->bounds();
+        ASSERT_FALSE(b.empty) << pose.what;
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_LE(b.min[a], drawn.min[a] + 1e-4f) << pose.what << ", axis " << a;
+            EXPECT_GE(b.max[a], drawn.max[a] - 1e-4f) << pose.what << ", axis " << a;
+            // Each piece is a box whose corners are vertices, so its bone's box fits it closely.
+            EXPECT_GE(b.min[a], drawn.min[a] - 0.1f) << pose.what << ", axis " << a;
+            EXPECT_LE(b.max[a], drawn.max[a] + 0.1f) << pose.what << ", axis " << a;
+        }
+    }
+}
+
 TEST_F(RenderTest, SkinnedNormalsTurnWithTheirBoneAndStayUnit) {
     struct Case {
         const char* what;
