@@ -183,13 +183,17 @@ TEST_F(SkinnedFrames, EachPassDrawsItsOwnSkinnedMeshesAndASeenCasterIsCopiedOnce
     };
     const size_t mine = smr->sharedMesh->vertices.size();
     for (const SkinnedRun& run : runs) {
-        BuildScope scope;
-        GameObject* go = GameObject::Create("Other");
-        go->transform()->SetPosition(beside);
-        auto* other = go->AddComponent<SkinnedMeshRenderer>();
-        other->sharedMesh = Mesh::Merge({{piece.get(), Mat4(1.0f), 0}});
-        other->SetSharedMaterial(material);
-        other->SetBones({go->transform()});
+        GameObject* go = nullptr;
+        SkinnedMeshRenderer* other = nullptr;
+        {
+            BuildScope scope;
+            go = GameObject::Create("Other");
+            go->transform()->SetPosition(beside);
+            other = go->AddComponent<SkinnedMeshRenderer>();
+            other->sharedMesh = Mesh::Merge({{piece.get(), Mat4(1.0f), 0}});
+            other->SetSharedMaterial(material);
+            other->SetBones({go->transform()});
+        }
         run.act(*other, *glass);
         engine.Frame();
         const ViewData& v = render.lastFrame().views.at(0);

@@ -163,17 +163,21 @@ TEST_F(RenderTest, ASkinnedRigStaysInsideItsBoundsInAnyPose) {
     };
     auto piece = Mesh::Box({0.2f, 0.6f, 0.2f});
     for (const RigPose& pose : poses) {
-        BuildScope scope;
-        GameObject* root = GameObject::Create("Rig");
-        GameObject* arm = GameObject::Create("Arm", root->transform());
-        GameObject* hand = GameObject::Create("Hand", arm->transform());
-        arm->transform()->SetLocalPosition({0, 1, 0});
-        hand->transform()->SetLocalPosition({0, 0.8f, 0});
-        auto* smr = root->AddComponent<SkinnedMeshRenderer>();
-        smr->sharedMesh = Mesh::Merge({{piece.get(), Mat4(1.0f), 0},
-                                       {piece.get(), glm::translate(Mat4(1.0f), Vec3(0, 1.4f, 0)), 1},
-                                       {piece.get(), glm::translate(Mat4(1.0f), Vec3(0, 2.2f, 0)), 2}});
-        smr->SetBones({root->transform(), arm->transform(), hand->transform()});
+        GameObject *root = nullptr, *arm = nullptr, *hand = nullptr;
+        SkinnedMeshRenderer* smr = nullptr;
+        {
+            BuildScope scope;
+            root = GameObject::Create("Rig");
+            arm = GameObject::Create("Arm", root->transform());
+            hand = GameObject::Create("Hand", arm->transform());
+            arm->transform()->SetLocalPosition({0, 1, 0});
+            hand->transform()->SetLocalPosition({0, 0.8f, 0});
+            smr = root->AddComponent<SkinnedMeshRenderer>();
+            smr->sharedMesh = Mesh::Merge({{piece.get(), Mat4(1.0f), 0},
+                                           {piece.get(), glm::translate(Mat4(1.0f), Vec3(0, 1.4f, 0)), 1},
+                                           {piece.get(), glm::translate(Mat4(1.0f), Vec3(0, 2.2f, 0)), 2}});
+            smr->SetBones({root->transform(), arm->transform(), hand->transform()});
+        }
         pose.act(*root->transform(), *arm->transform(), *hand->transform(), *smr);
 
         Bounds drawn;
@@ -188,6 +192,7 @@ TEST_F(RenderTest, ASkinnedRigStaysInsideItsBoundsInAnyPose) {
             EXPECT_GE(b.min[a], drawn.min[a] - 0.1f) << pose.what << ", axis " << a;
             EXPECT_LE(b.max[a], drawn.max[a] + 0.1f) << pose.what << ", axis " << a;
         }
+        DestroyImmediate(root);
     }
 }
 
