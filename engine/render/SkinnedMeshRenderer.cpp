@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Transform.h"
 
@@ -43,14 +44,26 @@ void SkinnedMeshRenderer::BindToCurrentPose() {
 }
 
 void SkinnedMeshRenderer::UpdateBoneBoxes(const Mesh& mesh) const {
+    static const Mat4 kIdentity(1.0f);
+    const size_t entries = boneTransforms_.size();
+    bool same = mesh.id() == boxMesh_ && mesh.version() == boxVersion_ && boxBinds_.size() == entries;
+    auto bind = [&](size_t i) -> const Mat4& {
+        return boneTransforms_[i] && i < bindposes.size() ? bindposes[i] : kIdentity;
+    };
+    // Bitwise: a cache check may only err towards making the boxes again.
+    for (size_t i = 0; same && i < entries; ++i)
+        same = std::memcmp(&bind(i), &boxBinds_[i], sizeof(Mat4)) == 0;
+    if (same) return;
     boxMesh_ = mesh.id();
     boxVersion_ = mesh.version();
-    boxBinds_ = binds_;
-    boneBoxes_.assign(binds_.size(), Bounds{});
-    size_t known = binds_.size() - 1;
+    boxBinds_.resize(entries);
+    for (size_t i = 0; i < entries; ++i)
+        boxBinds_[i] = bind(i);
+    boneBoxes_.assign(entries, Bounds{});
+    size_t known = entries - 1;
     for (const MeshVertex& v : mesh.vertices) {
         size_t k = v.bone >= 0 && size_t(v.bone) < known ? size_t(v.bone) : known;
-        boneBoxes_[k].Encapsulate(Vec3(binds_[k] * Vec4(v.position, 1)));
+        boneBoxes_[k].Encapsulate(Vec3(boxBinds_[k] * Vec4(v.position, 1)));
     }
 }
 
@@ -126,18 +139,12 @@ const std::vector<MeshVertex>& SkinnedMeshRenderer::SkinnedVertices() const {
 Bounds SkinnedMeshRenderer::bounds() const {
     const Mesh* mesh = sharedMesh.get();
     if (!mesh) return {};
-    static const Mat4 kIdentity(1.0f);
     const size_t entries = bones.size() + 1;
+    boneTransforms_.resize(entries);
+    for (size_t i = 0; i < entries; ++i)
+        boneTransforms_[i] = i < bones.size() ? bones[i].get() : nullptr;
+    UpdateBoneBoxes(*mesh);
     const Mat4 self = transform()->localToWorldMatrix();
-    binds_.resize(entries);
-    worlds_.resize(entries);
-    for (size_t i = 0; i < entries; ++i) {
-        Transform* b = i < bones.size() ? bones[i].get() : nullptr;
-        binds_[i] = b && i < bindposes.size() ? bindposes[i] : kIdentity;
-        worlds_[i] = b ? b->localToWorldMatrix() : self;
-    }
-    if (mesh->id() != boxMesh_ || mesh->version() != boxVersion_ || binds_ != boxBinds_)
-        UpdateBoneBoxes(*mesh);
 
     // Each box under its entry's world matrix: the centre moved, the half sizes through the
     // matrix's absolute values, which bounds the moved corners exactly.
@@ -146,7 +153,7 @@ Bounds SkinnedMeshRenderer::bounds() const {
     for (size_t i = 0; i < entries; ++i) {
         const Bounds& box = boneBoxes_[i];
         if (box.empty) continue;
-        const Mat4& m = worlds_[i];
+        const Mat4 m = boneTransforms_[i] ? boneTransforms_[i]->localToWorldMatrix() : self;
         const Vec3 c = box.center(), e = box.extents();
         for (int r = 0; r < 3; ++r) {
             float mid = m[0][r] * c.x + m[1][r] * c.y + m[2][r] * c.z + m[3][r];

@@ -48,9 +48,8 @@ private:
     void UpdateBoneBoxes(const Mesh& mesh) const;
     mutable std::vector<Bounds> boneBoxes_;
     mutable std::vector<Mat4> boxBinds_;
-    // Each entry's bind pose and world matrix, as bounds() last read them.
-    mutable std::vector<Mat4> binds_;
-    mutable std::vector<Mat4> worlds_;
+    // Each entry's bone as bounds() last read them, null for the renderer's own entries.
+    mutable std::vector<Transform*> boneTransforms_;
     mutable uint64_t boxMesh_ = 0;
     mutable uint64_t boxVersion_ = 0;
     // Each bone's matrix times its bind pose, then the renderer's own matrix, as last skinned.
