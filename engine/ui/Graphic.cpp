@@ -8,7 +8,10 @@
 namespace us {
 
 RectTransform* Graphic::rectTransform() const {
-    return GetComponent<RectTransform>();
+    if (RectTransform* seen = rect_.get(); seen && !seen->DestroyRequested()) return seen;
+    RectTransform* found = GetComponent<RectTransform>();
+    rect_ = found;
+    return found;
 }
 
 void Graphic::Awake() {

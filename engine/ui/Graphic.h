@@ -35,6 +35,10 @@ public:
 protected:
     // `offset` shifts everything in local units; `override` replaces the colour.
     virtual void Populate(UIMesh& mesh, Vec2 offset, const Color& c) = 0;
+
+private:
+    // Asked for at every draw; a component search each time showed in the UI's frame.
+    mutable Ref<RectTransform> rect_;
 };
 
 }  // namespace us

@@ -19,7 +19,17 @@ void RectTransform::OnDisable() {
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform()->parent();
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    if (!p) return nullptr;
+    if (p == parentSeen_ && parentVersion_ == ui::StructureVersion()) {
+        if (!parentHasRect_) return nullptr;
+        if (RectTransform* seen = parentRect_.get(); seen && !seen->DestroyRequested()) return seen;
+    }
+    RectTransform* found = p->gameObject()->GetComponent<RectTransform>();
+    parentSeen_ = p;
+    parentVersion_ = ui::StructureVersion();
+    parentHasRect_ = found != nullptr;
+    parentRect_ = found;
+    return found;
 }
 
 Vec2 RectTransform::parentSize() const {

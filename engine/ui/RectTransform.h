@@ -4,8 +4,11 @@
 // the size beyond what the anchors span. Rotation and scale are the object's Transform's.
 // The element's Transform position follows from these; moving the Transform directly (as
 // to a touch point, in pixels on an overlay canvas) moves the anchored position with it.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace us {
 
@@ -76,6 +79,13 @@ public:
 
 private:
     void TakeOutsideMove();
+    // The parent's rect transform (or that it has none) as last looked up, under which
+    // parent and UI structure: every rect() climbs to the canvas and past it, and a component
+    // search at each step dominated the UI's frame.
+    mutable const Transform* parentSeen_ = nullptr;
+    mutable uint64_t parentVersion_ = 0;
+    mutable bool parentHasRect_ = false;
+    mutable Ref<RectTransform> parentRect_;
     Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vec2 anchoredPosition_{0, 0}, sizeDelta_{100, 100};
     Vec3 written_{0, 0, 0};
