@@ -16,14 +16,16 @@ void UIMesh::Quad(const Mat4& m, Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c,
     auto P = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
     if (clip) {
         Vec3 a = P(mn.x, mn.y), d = P(mx.x, mx.y);
-        const bool straight = std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0;
-        float x0 = std::min(a.x, d.x), x1 = std::max(a.x, d.x), y0 = std::min(a.y, d.y), y1 = std::max(a.y, d.y);
+        const bool straight =
+            std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0;
+        float x0 = std::min(a.x, d.x), x1 = std::max(a.x, d.x), y0 = std::min(a.y, d.y),
+              y1 = std::max(a.y, d.y);
         const UIRect& k = *clip;
         if (x1 <= k.x || y1 <= k.y || x0 >= k.x + k.width || y0 >= k.y + k.height) return;
         if (straight) {
             // Cut in local units, carrying the texture coordinates along.
-            auto cut = [](float& lo, float& hi, float& t0, float& t1, float wlo, float whi, float scale, float base,
-                          float klo, float khi) {
+            auto cut = [](float& lo, float& hi, float& t0, float& t1, float wlo, float whi, float scale,
+                          float base, float klo, float khi) {
                 float nlo = std::max(wlo, klo), nhi = std::min(whi, khi);
                 float llo = (nlo - base) / scale, lhi = (nhi - base) / scale;
                 float span = hi - lo;
@@ -41,8 +43,11 @@ void UIMesh::Quad(const Mat4& m, Vec2 mn, Vec2 mx, Vec2 uv0, Vec2 uv1, Color c,
     }
     SpriteBatch& b = BatchFor(tex);
     Vec4 col{c.r, c.g, c.b, c.a};
-    SpriteVertex v0{P(mn.x, mn.y), {uv0.x, uv0.y}, col}, v1{P(mx.x, mn.y), {uv1.x, uv0.y}, col},
-        v2{P(mx.x, mx.y), {uv1.x, uv1.y}, col}, v3{P(mn.x, mx.y), {uv0.x, uv1.y}, col};
+    // The matrix is affine: one corner and the two edges give the other three (a glyph's
+    // quad is the UI's most common shape, and four full products each showed).
+    Vec3 o = P(mn.x, mn.y), ex = Vec3(m[0]) * (mx.x - mn.x), ey = Vec3(m[1]) * (mx.y - mn.y);
+    SpriteVertex v0{o, {uv0.x, uv0.y}, col}, v1{o + ex, {uv1.x, uv0.y}, col},
+        v2{o + ex + ey, {uv1.x, uv1.y}, col}, v3{o + ey, {uv0.x, uv1.y}, col};
     b.vertices.insert(b.vertices.end(), {v0, v1, v2, v0, v2, v3});
 }
 
