@@ -3,6 +3,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Renderer.h"
 #include "game/level/GameEvents.h"
 #include "game/zombies/ZSpawner.h"
 #include "game/zombies/ZombieManager.h"
@@ -66,6 +68,12 @@ Routine RagdollControl_Lite::DestroyGarbage() {
         top->SetPosition(top->position() - Vec3(0, 0.005f, 0));
         co_await WaitForFixedUpdate();
     }
+    // Out of sight a unit under the ground, the corpse stays in the scene but is no longer
+    // drawn: a level's corpses otherwise pile up in every frame's skinning and batches.
+    for (Renderer* r : top->gameObject()->GetComponentsInChildren<Renderer>(true))
+        r->SetEnabled(false);
+    for (BlobShadow* b : top->gameObject()->GetComponentsInChildren<BlobShadow>(true))
+        b->SetEnabled(false);
     ZSpawner::zombiesTotalOnScene -= 1;
     cleared = true;
     GameEvents::Emit("zombie_corpse_cleared", {{"id", ZombieId(*this)}});

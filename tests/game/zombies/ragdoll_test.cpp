@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Renderer.h"
 #include "game/zombies/ZSpawner.h"
 #include "tests/game/zombies/ZombieFixture.h"
 
@@ -44,6 +45,8 @@ TEST(ZombieRagdoll, FallsAtDeathThenFreezesSinksAndFreesItsPlace) {
     EXPECT_EQ(ZSpawner::zombiesTotalOnScene, 0);
     EXPECT_NEAR(zm->transform()->position().y, -1, 1e-3);
     ASSERT_EQ(ZombieFixture::Events("zombie_corpse_cleared"), 1);
+    for (Renderer* r : zm->transform()->root()->gameObject()->GetComponentsInChildren<Renderer>(true))
+        EXPECT_FALSE(r->enabled()) << r->gameObject()->name << " still drawn under the ground";
     double cleared = f.FirstTime("zombie_corpse_cleared") - died;
     // 13 s of waits, a physics step per body, then 200 steps of sinking at 50 a second.
     const double expected = 13 + 0.02 * double(bodies) + 4;
