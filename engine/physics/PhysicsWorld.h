@@ -152,6 +152,8 @@ private:
     WorldPose ParentPose(Rigidbody& rb);
     // Poses read before this call are stale (transforms may have changed since).
     void NewPosePass() { ++poseSerial_; }
+    // Puts a body where its transform is now, and returns that pose.
+    WorldPose PlaceAtTransform(Rigidbody& rb);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -144,6 +144,15 @@ struct OverlapsOf final : btBroadphaseAabbCallback {
 
 }  // namespace
 
+WorldPose PhysicsWorld::PlaceAtTransform(Rigidbody& rb) {
+    NewPosePass();
+    const WorldPose w = BodyPose(rb);
+    btTransform pose = ToBt(w.position + w.rotation * rb.comOffset_, w.rotation);
+    rb.body_->setWorldTransform(pose);
+    rb.body_->setInterpolationWorldTransform(pose);
+    return w;
+}
+
 // Switches a body between kinematic and dynamic in place. Taking it out of the world and back
 // would scan every pair of the world twice for each body; a rag doll switches sixteen at once.
 // Only the pairs the pair filter judges by the mode change: a kinematic body meets no solid
@@ -151,11 +160,7 @@ struct OverlapsOf final : btBroadphaseAabbCallback {
 void PhysicsWorld::SwitchMode(Rigidbody& rb) {
     if (!rb.inWorld_) return;
     btRigidBody* b = rb.body_.get();
-    NewPosePass();
-    const WorldPose& w = BodyPose(rb);
-    btTransform pose = ToBt(w.position + w.rotation * rb.comOffset_, w.rotation);
-    b->setWorldTransform(pose);
-    b->setInterpolationWorldTransform(pose);
+    const WorldPose w = PlaceAtTransform(rb);
     ApplyBodyMode(rb);
     // A body handed from animation to the simulation starts at rest.
     b->setLinearVelocity(btVector3(0, 0, 0));
@@ -182,11 +187,7 @@ void PhysicsWorld::Refile(Rigidbody& rb) {
     if (!rb.inWorld_) return;
     btRigidBody* b = rb.body_.get();
     world_->removeRigidBody(b);
-    NewPosePass();
-    const WorldPose& w = BodyPose(rb);
-    btTransform pose = ToBt(w.position + w.rotation * rb.comOffset_, w.rotation);
-    b->setWorldTransform(pose);
-    b->setInterpolationWorldTransform(pose);
+    const WorldPose w = PlaceAtTransform(rb);
     ApplyBodyMode(rb);
     InsertBody(rb);
     rb.lastPos_ = w.position;
