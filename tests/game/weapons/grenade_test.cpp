@@ -82,6 +82,17 @@ TEST(Grenades, AContactBombletExplodesOnceIgnitorDelayAfterItsFirstContact) {
     EXPECT_EQ(GameEvents::OfType("explosion").size(), 1u);
 }
 
+// Asks the player for a grenade and steps until it leaves the hand; null if none comes.
+Ref<GameObject> ThrowOne(PlayerFixture& f) {
+    f.pm->GrenadeRequest();
+    for (int i = 0; i < 120; ++i) {
+        f.engine.Frame();
+        auto charges = FindObjectsOfType<GrenadeExplosion>();
+        if (!charges.empty()) return Ref<GameObject>(charges[0]->gameObject());
+    }
+    return {};
+}
+
 // A throw from the rig on the floor (its top at y = 0) with the camera pitched: the grenade
 // first touches the ground where a throw of 15 m/s along the aim falls, and comes to rest
 // near there rather than skating on through its fuse.
@@ -102,13 +113,7 @@ TEST_P(GrenadeThrows, LandWhereTheThrowFallsAndStopNearIt) {
     PlayerFixture f;
     f.pm->rotationY = c.pitch;
     f.Seconds(0.5);
-    f.pm->GrenadeRequest();
-    Ref<GameObject> g;
-    for (int i = 0; i < 120 && !g; ++i) {
-        f.engine.Frame();
-        auto charges = FindObjectsOfType<GrenadeExplosion>();
-        if (!charges.empty()) g = Ref<GameObject>(charges[0]->gameObject());
-    }
+    Ref<GameObject> g = ThrowOne(f);
     ASSERT_TRUE(g);
     auto thrown = GameEvents::OfType("grenade_thrown");
     ASSERT_EQ(thrown.size(), 1u);
@@ -150,13 +155,7 @@ TEST(Grenades, OneThrownOffTheEdgeOfTheGroundGoesOffAtItsFuseAndLeavesNothingBeh
     f.Spawn({0, 0, 36});  // 4 m from the floor's edge, facing it
     f.Seconds(0.5);
     const size_t objects = f.engine.AllObjects().size();
-    f.pm->GrenadeRequest();
-    Ref<GameObject> g;
-    for (int i = 0; i < 120 && !g; ++i) {
-        f.engine.Frame();
-        auto charges = FindObjectsOfType<GrenadeExplosion>();
-        if (!charges.empty()) g = Ref<GameObject>(charges[0]->gameObject());
-    }
+    Ref<GameObject> g = ThrowOne(f);
     ASSERT_TRUE(g);
     f.Seconds(GrenadeExplosion::kFuse - 0.1);
     ASSERT_TRUE(g);
@@ -210,7 +209,8 @@ TEST(Grenades, TheClusterBombScattersItsBombletsAroundThePlayerAndEachGoesOffOnc
     ASSERT_EQ(blasts.size(), bomblets.size());
     float farthest = 0;
     for (const GameEvent& e : blasts) {
-        Vec3 at{e.fields["point"][0].get<float>(), e.fields["point"][1].get<float>(), e.fields["point"][2].get<float>()};
+        Vec3 at{e.fields["point"][0].get<float>(), e.fields["point"][1].get<float>(),
+                e.fields["point"][2].get<float>()};
         EXPECT_LT(at.y, 1.0f) << "on the ground, not in the air";
         farthest = std::max(farthest, glm::length(Vec3(at.x - centre.x, 0, at.z - centre.z)));
     }
