@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "content/Content.h"
 #include "content/physics/LayerMatrix.h"
 #include "engine/animation/AnimationSystem.h"
@@ -23,14 +24,6 @@
 #include "platform/prefs/ScopedPreferencesStore.h"
 
 namespace us::bench {
-
-// The value at fraction `p` (0 to 1) of the sorted samples; 0 for none.
-inline double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    auto at = v.begin() + std::ptrdiff_t(double(v.size() - 1) * p);
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
-}
 
 struct LevelBench {
     struct Options {

@@ -12,8 +12,11 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/LevelBench.h"
 #include "content/Content.h"
+#include "content/demo/GoreDemo.h"
 #include "content/physics/LayerMatrix.h"
+#include "content/zombies/ZombieTemplates.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
@@ -27,7 +30,6 @@
 #include "game/GameStatics.h"
 #include "game/data/PrefKeys.h"
 #include "game/zombies/ZombieManager.h"
-#include "bench/LevelBench.h"
 
 namespace {
 
@@ -35,11 +37,6 @@ using namespace us;
 using Clock = std::chrono::steady_clock;
 
 using bench::Percentile;
-
-struct Shot {
-    int part;
-    int code;
-};
 
 void BM_TornZombiesOnScreen(benchmark::State& state) {
     const bool torn = state.range(0) != 0;
@@ -54,36 +51,26 @@ void BM_TornZombiesOnScreen(benchmark::State& state) {
         Vec3 ahead = cam ? cam->transform()->forward() : math::kForward;
         ahead = math::Normalize(Vec3(ahead.x, 0, ahead.z));
         Vec3 side = glm::cross(math::kUp, ahead);
-        const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
-        const std::vector<Shot> shots[] = {
-            {{kLeftShoulder, 556}},
-            {{kRightArm, 556}},
-            {{kLeftLeg, 1000}, {kLeftLeg, 1000}},
-            {{kLowTorso, 1000}},
-            {{kHead, 442}},
-            {{kLeftArm, 556}, {kRightArm, 556}},
-            {{kRightShoulder, 556}, {kRightLeg, 1000}, {kRightLeg, 1000}},
-            {{kLeftUpLeg, 556}, {kRightUpLeg, 556}},
-            {{kLeftShoulder, 556}, {kRightShoulder, 556}},
-            {{kLowTorso, 1000}, {kRightArm, 556}},
-        };
+        const std::vector<std::vector<content::demo::Shot>>& shots = content::demo::TornZombieShots();
         std::vector<ZombieManager*> zombies;
         for (int i = 0; i < 10; ++i) {
             Vec3 p = eye + ahead * (7.0f + 2.0f * float(i / 5)) + side * (-3.0f + 1.5f * float(i % 5));
             p.y = eye.y - 2.5f;
             RaycastHit ground;
             if (Physics::Raycast(p + Vec3(0, 5, 0), {0, -1, 0}, ground, 20)) p.y = ground.point.y;
-            GameObject* z = Resources::Instantiate(kinds[i % 4], p, math::LookRotation(-ahead));
+            GameObject* z =
+                Resources::Instantiate(content::kZombieTemplates[i % 4], p, math::LookRotation(-ahead));
             zombies.push_back(z->GetComponent<ZombieManager>());
         }
         for (int i = 0; i < 30; ++i)
             engine.Frame();
         if (torn)
             for (int i = 0; i < 10; ++i)
-                for (const Shot& s : shots[i]) {
+                for (const content::demo::Shot& s : shots[size_t(i)]) {
                     Rigidbody* rb = zombies[size_t(i)]->bodies[size_t(s.part)].get();
                     Vec3 at = rb->worldCenterOfMass();
-                    zombies[size_t(i)]->BulletImpact(eye, at, rb->gameObject(), s.code, math::Normalize(eye - at));
+                    zombies[size_t(i)]->BulletImpact(eye, at, rb->gameObject(), s.code,
+                                                     math::Normalize(eye - at));
                 }
         state.ResumeTiming();
         // The two seconds after the shots: spurts, flows, falling pieces and rag dolls.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "content/rig/PlayerRig.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
@@ -25,12 +26,7 @@ namespace {
 
 using namespace us;
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
+using bench::Median;
 
 void BM_HudFrame(benchmark::State& state) {
     Log::SetStderr(false);

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "bench/LevelBench.h"
+#include "content/zombies/ZombieTemplates.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/GameStatics.h"
@@ -56,6 +57,8 @@ namespace {
 using namespace us;
 using Clock = std::chrono::steady_clock;
 
+using bench::Max;
+using bench::Median;
 using bench::Percentile;
 
 struct Level : bench::LevelBench {
@@ -63,13 +66,12 @@ struct Level : bench::LevelBench {
 
     // `n` zombies in a ring round the player, from `first` on in the ring.
     std::vector<ZombieManager*> Ring(int first, int n) const {
-        const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
         std::vector<ZombieManager*> out;
         for (int i = first; i < first + n; ++i) {
             float a = float(i) * 2.399f;
             float r = 12 + float(i % 5) * 3;
             Vec3 p = at + Vec3(r * std::cos(a), 0, r * std::sin(a));
-            GameObject* z = Resources::Instantiate(kinds[i % 4], p, math::Identity());
+            GameObject* z = Resources::Instantiate(content::kZombieTemplates[i % 4], p, math::Identity());
             auto* zm = z->GetComponent<ZombieManager>();
             zm->isFastZombie = i % 3 == 0;
             out.push_back(zm);
@@ -231,14 +233,6 @@ BENCHMARK(BM_LevelZombies)
 // The first load may bake the mesh into the cache; the median is of the cached loads.
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(7);
 
-double Median(const std::vector<double>& v) {
-    return bench::Percentile(v, 0.5);
-}
-
-double Max(const std::vector<double>& v) {
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
 constexpr int kWindow = 180;  // frames after the blast's, three seconds
 constexpr int kFresh = 30;    // of them, the rag dolls' first half second
 
@@ -255,12 +249,12 @@ void TimeBlast(benchmark::State& state, const Trigger& trigger) {
         // zombies: its goal grows by as many, so their deaths do not end the zone (and save).
         ZSpawner::zombiesGoal += 10;
         Vec3 centre = level.at + Vec3(20, 0, 0);
-        const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
         std::vector<ZombieManager*> zombies;
         for (int i = 0; i < 10; ++i) {
             float a = float(i) * 2.399f, r = 1.0f + 0.3f * float(i);
-            GameObject* z = Resources::Instantiate(
-                kinds[i % 4], centre + Vec3(r * std::cos(a), 0, r * std::sin(a)), math::Identity());
+            GameObject* z =
+                Resources::Instantiate(content::kZombieTemplates[i % 4],
+                                       centre + Vec3(r * std::cos(a), 0, r * std::sin(a)), math::Identity());
             zombies.push_back(z->GetComponent<ZombieManager>());
         }
         for (int i = 0; i < 200; ++i)

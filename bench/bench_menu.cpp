@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Systems.h"
+#include "bench/Stats.h"
 #include "content/Content.h"
 #include "engine/core/Core.h"
 #include "game/GameStatics.h"
@@ -21,21 +22,28 @@ namespace {
 
 using namespace us;
 using Clock = std::chrono::steady_clock;
+using bench::Median;
 
-double Median(std::vector<double> v) {
-    auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
+// The game as the app starts it, on a scratch store; the build list is cleared after.
+struct MenuGame {
+    ScopedPreferencesStore store;
+    Engine engine;
+    MenuGame() {
+        Log::SetStderr(false);
+        Application::persistentDataPath = store.dir();
+        ResetGameStatics();
+        app::InstallHeadlessSystems(engine);
+        content::RegisterAll();
+    }
+    ~MenuGame() {
+        SceneManager::ClearBuild();
+        Resources::Clear();
+    }
+};
 
 void BM_MenuFrame(benchmark::State& state) {
-    Log::SetStderr(false);
-    ScopedPreferencesStore store;
-    Application::persistentDataPath = store.dir();
-    ResetGameStatics();
-    Engine engine;
-    app::InstallHeadlessSystems(engine);
-    content::RegisterAll();
+    MenuGame game;
+    Engine& engine = game.engine;
     SceneManager::LoadScene(0);
     // Past the logo's pop-in and the buy buttons' first checks.
     for (int i = 0; i < 400; ++i)
@@ -49,19 +57,12 @@ void BM_MenuFrame(benchmark::State& state) {
         state.SetIterationTime(us * 1e-6);
     }
     state.counters["menu_frame_us"] = Median(times);
-    SceneManager::ClearBuild();
-    Resources::Clear();
 }
 BENCHMARK(BM_MenuFrame)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LevelLoadFromMenu(benchmark::State& state) {
-    Log::SetStderr(false);
-    ScopedPreferencesStore store;
-    Application::persistentDataPath = store.dir();
-    ResetGameStatics();
-    Engine engine;
-    app::InstallHeadlessSystems(engine);
-    content::RegisterAll();
+    MenuGame game;
+    Engine& engine = game.engine;
     std::vector<double> times;
     bool first = true;
     for (auto _ : state) {
@@ -81,8 +82,6 @@ void BM_LevelLoadFromMenu(benchmark::State& state) {
         state.SetIterationTime(ms * 1e-3);
     }
     state.counters["level_load_ms"] = Median(times);
-    SceneManager::ClearBuild();
-    Resources::Clear();
 }
 BENCHMARK(BM_LevelLoadFromMenu)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "engine/core/Core.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 
 namespace {
+
+using us::bench::Median;
 
 using namespace us;
 namespace fs = std::filesystem;
@@ -55,11 +58,6 @@ struct Level {
         go->AddComponent<BoxCollider>()->size = size;
     }
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // One iteration is one frame of the navigation system; every 30th re-paths all agents.
 void BM_NavFrame10Agents(benchmark::State& state) {

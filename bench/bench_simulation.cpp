@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Stats.h"
 #include "content/rig/PlayerRig.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
@@ -37,16 +38,10 @@ namespace {
 
 using namespace us;
 using Clock = std::chrono::steady_clock;
+using bench::Median;
 
 double Micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
 }
 
 double Mean(const std::vector<double>& v) {

@@ -14,8 +14,10 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/LevelBench.h"
 #include "content/Content.h"
 #include "content/physics/LayerMatrix.h"
+#include "content/zombies/ZombieTemplates.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
@@ -23,9 +25,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/GameStatics.h"
+#include "game/MessageNames.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/WeaponsClass.h"
-#include "game/MessageNames.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/AttackHandler.h"
@@ -33,7 +35,6 @@
 #include "game/player/ZPlayerInput.h"
 #include "game/weapons/WeaponManager.h"
 #include "game/zombies/ZombieManager.h"
-#include "bench/LevelBench.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ Run Play(Case c) {
     PlayerMovement* pm = level.pm;
     if (!pm) return out;
     // Played on as if the opening objective had been dismissed: its panel holds the guns.
-    if (auto* hud = pm->gameObject()->GetComponentInChildren<HUDProcessing>()) hud->CancelInvoke(msg::kShowObjective);
+    if (auto* hud = pm->gameObject()->GetComponentInChildren<HUDProcessing>())
+        hud->CancelInvoke(msg::kShowObjective);
     auto* zi = pm->GetComponent<ZPlayerInput>();
     auto* wm = pm->GetComponent<WeaponManager>();
     const WeaponsClass catalogue;
@@ -72,13 +74,13 @@ Run Play(Case c) {
     Vec3 ahead = pm->animatorObj->transform()->forward();
     // Ten zombies in a pack 5 m ahead, in the line of fire and within the flame's reach.
     Vec3 pack = at + ahead * 5.0f;
-    const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
     std::vector<ZombieManager*> zombies;
     for (int i = 0; i < 10; ++i) {
         float a = float(i) * 2.399f;
         float r = 0.8f + 0.6f * float(i % 3);
-        GameObject* z = Resources::Instantiate(kinds[i % 4], pack + Vec3(r * std::cos(a), 0, r * std::sin(a)),
-                                               math::Euler(0, 180, 0));
+        GameObject* z =
+            Resources::Instantiate(content::kZombieTemplates[i % 4],
+                                   pack + Vec3(r * std::cos(a), 0, r * std::sin(a)), math::Euler(0, 180, 0));
         zombies.push_back(z->GetComponent<ZombieManager>());
     }
     for (int i = 0; i < 150; ++i)
@@ -130,7 +132,12 @@ void BM_WeaponsFrame(benchmark::State& state) {
     if (c == kGrenade) state.counters["blast_roots"] = fire.blastsTold;
 }
 
-BENCHMARK(BM_WeaponsFrame)->Arg(kAutomatic)->Arg(kFlame)->Arg(kGrenade)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WeaponsFrame)
+    ->Arg(kAutomatic)
+    ->Arg(kFlame)
+    ->Arg(kGrenade)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

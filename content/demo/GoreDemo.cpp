@@ -21,11 +21,6 @@
 namespace us::content::demo {
 namespace {
 
-struct Shot {
-    int part;
-    int code;
-};
-
 // Shoots each zombie in its parts once, from the camera's side, a moment after the start.
 class GoreDemoShooter : public Component {
 public:
@@ -60,6 +55,22 @@ private:
 
 }  // namespace
 
+const std::vector<std::vector<Shot>>& TornZombieShots() {
+    static const std::vector<std::vector<Shot>> shots = {
+        {{kLeftShoulder, 556}},
+        {{kRightArm, 556}},
+        {{kLeftLeg, 1000}, {kLeftLeg, 1000}},
+        {{kLowTorso, 1000}},
+        {{kHead, 442}},
+        {{kLeftArm, 556}, {kRightArm, 556}},
+        {{kRightShoulder, 556}, {kRightLeg, 1000}, {kRightLeg, 1000}},
+        {{kLeftUpLeg, 556}, {kRightUpLeg, 556}},
+        {{kLeftShoulder, 556}, {kRightShoulder, 556}},
+        {{kLowTorso, 1000}, {kRightArm, 556}},
+    };
+    return shots;
+}
+
 void BuildGoreDemo() {
     RegisterZombieTemplates();
     BuildScope scope;
@@ -86,32 +97,21 @@ void BuildGoreDemo() {
     mr->SetSharedMaterial(std::make_shared<Material>(Color{0.42f, 0.42f, 0.4f, 1}, "Asphalt"));
     if (NavigationSystem* nav = NavigationSystem::Current()) nav->Build();
 
-    const char* kinds[] = {"ZMan_mult_mob", "ZFat_mult_mob", "ZSoldier_mult_mob", "ZWoman_mult_mob"};
-    const std::vector<Shot> shots[] = {
-        {{kLeftShoulder, 556}},
-        {{kRightArm, 556}},
-        {{kLeftLeg, 1000}, {kLeftLeg, 1000}},
-        {{kLowTorso, 1000}},
-        {{kHead, 442}},
-        {{kLeftArm, 556}, {kRightArm, 556}},
-        {{kRightShoulder, 556}, {kRightLeg, 1000}, {kRightLeg, 1000}},
-        {{kLeftUpLeg, 556}, {kRightUpLeg, 556}},
-        {{kLeftShoulder, 556}, {kRightShoulder, 556}},
-        {{kLowTorso, 1000}, {kRightArm, 556}},
-    };
+    const std::vector<std::vector<Shot>>& shots = TornZombieShots();
     GameObject* driver = GameObject::Create("GoreDemo");
     auto* shooter = driver->AddComponent<GoreDemoShooter>();
     for (int i = 0; i < 10; ++i) {
         bool back = i >= 5;
         Vec3 at{-4.0f + 2.0f * float(i % 5) + (back ? 1.0f : 0.0f), 0, back ? 4.5f : 1.5f};
-        GameObject* z = Resources::Instantiate(kinds[i % 4], at, math::Euler(0, 180, 0));
+        GameObject* z = Resources::Instantiate(kZombieTemplates[i % 4], at, math::Euler(0, 180, 0));
         if (auto* zm = z ? z->GetComponent<ZombieManager>() : nullptr)
             shooter->targets.push_back({Ref<ZombieManager>(zm), shots[i]});
     }
 
     Canvas* canvas = ui::CreateCanvas("Canvas");
-    shooter->label = ui::CreateText("Stats", canvas->transform(), {{0, 1}, {0, 1}, {0, 1}, {20, -20}, {600, 30}}, "",
-                                    20, {1, 1, 1, 1}, TextAnchor::UpperLeft);
+    shooter->label =
+        ui::CreateText("Stats", canvas->transform(), {{0, 1}, {0, 1}, {0, 1}, {20, -20}, {600, 30}}, "", 20,
+                       {1, 1, 1, 1}, TextAnchor::UpperLeft);
 }
 
 }  // namespace us::content::demo

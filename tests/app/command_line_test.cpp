@@ -12,27 +12,10 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "tests/app/RunGame.h"
 
 namespace us::test {
 namespace {
-
-struct GameRun {
-    int exitCode;
-    std::string out;
-};
-
-// Runs the game executable with `args`, standard error folded into the output.
-GameRun RunGame(const std::string& args) {
-    std::string cmd = std::string(US_GAME_EXE) + " " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
-        out.append(buf.data(), n);
-    int status = pclose(pipe.release());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 std::string TempDir() {
     auto dir = std::filesystem::temp_directory_path() / ("us-cli-" + std::to_string(::getpid()));

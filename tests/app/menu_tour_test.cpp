@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/save/SaveTool.h"
+#include "tests/app/RunGame.h"
 
 namespace us::test {
 namespace {
@@ -39,15 +40,10 @@ TEST(MenuTour, TheRecordedClicksBuyAWeaponAndStartAZoneAndTheStoreKeepsBoth) {
     // and the zone loads without waiting out an interstitial.
     ASSERT_EQ(Tool(dir, {"set", "USERAGE", "int", "30"}), "");
     fs::path events = dir / "events.jsonl";
-    std::string cmd = std::string(US_GAME_EXE) + " --headless --seed 3 --frames 1100 --consent accept --ads nofill --data-dir " + dir.string() +
-                      " --input " + US_RECORDINGS + "/menu_tour.txt --events " + events.string() + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0;)
-        out.append(buf.data(), n);
-    int status = pclose(pipe.release());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    GameRun run =
+        RunGame("--headless --seed 3 --frames 1100 --consent accept --ads nofill --data-dir " + dir.string() +
+                " --input " + US_RECORDINGS + "/menu_tour.txt --events " + events.string());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
 
     EXPECT_EQ(Tool(dir, {"get", "totalFunds"}), "100\n");
     EXPECT_EQ(Tool(dir, {"get", "WeaponOwned4"}), "Purchased\n");
@@ -65,14 +61,16 @@ TEST(MenuTour, TheRecordedClicksBuyAWeaponAndStartAZoneAndTheStoreKeepsBoth) {
         auto e = nlohmann::json::parse(line);
         std::string type = e["type"];
         if (type == "menu_panel") seen.push_back("panel " + e["panel"].get<std::string>());
-        if (type == "purchase") seen.push_back("purchase " + e["weapon"].get<std::string>() + " " +
-                                               std::to_string(e["funds"].get<int>()));
+        if (type == "purchase")
+            seen.push_back("purchase " + e["weapon"].get<std::string>() + " " +
+                           std::to_string(e["funds"].get<int>()));
         if (type == "map_selected") seen.push_back("map " + e["map"].get<std::string>());
         if (type == "zone_selected") seen.push_back("zone " + std::to_string(e["zone"].get<int>()));
         if (type == "level_start") seen.push_back("level " + e["map"].get<std::string>());
     }
-    const std::vector<std::string> want = {"panel weapons", "purchase rifle 100", "panel levels", "map map_tutor",
-                                           "map map1",      "zone 0",             "level map1"};
+    const std::vector<std::string> want = {"panel weapons", "purchase rifle 100", "panel levels",
+                                           "map map_tutor", "map map1",           "zone 0",
+                                           "level map1"};
     EXPECT_EQ(seen, want);
     fs::remove_all(dir);
 }

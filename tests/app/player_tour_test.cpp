@@ -11,22 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/RunGame.h"
+
 namespace us::test {
 namespace {
 
 // The summary line of a headless run of map1 zone 0 replaying `recording`, cut at `frames`.
 nlohmann::json RunLevel(const char* recording, int frames, const std::string& dir,
                         const std::string& extra = {}) {
-    std::string cmd = std::string(US_GAME_EXE) + " --headless --level map1:0 --seed 3 --frames " +
-                      std::to_string(frames) + " --data-dir " + dir + " --input " + US_RECORDINGS + "/" +
-                      recording + " " + extra + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0;)
-        out.append(buf.data(), n);
-    int status = pclose(pipe.release());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    GameRun run = RunGame("--headless --level map1:0 --seed 3 --frames " + std::to_string(frames) +
+                          " --data-dir " + dir + " --input " + US_RECORDINGS + "/" + recording + " " + extra);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string& out = run.out;
     size_t start = out.rfind("\n{");
     return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1));
 }

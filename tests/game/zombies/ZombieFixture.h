@@ -3,6 +3,7 @@
 // a body-sized box tagged "Player" on the player's layer. Frames are stepped by hand and the
 // tests look at what a player could see: where zombies go, how they fall, the events.
 #include <string>
+#include <vector>
 
 #include "content/zombies/ZombieTemplates.h"
 #include "engine/animation/Animator.h"
@@ -51,7 +52,9 @@ struct ZombieFixture : GameFixture {
     }
 
     static GameObject* Part(ZombieManager* zm, int part) { return zm->bodies[size_t(part)]->gameObject(); }
-    static ZombiePlayMakerAction* Senses(ZombieManager* zm) { return zm->GetComponent<ZombiePlayMakerAction>(); }
+    static ZombiePlayMakerAction* Senses(ZombieManager* zm) {
+        return zm->GetComponent<ZombiePlayMakerAction>();
+    }
     static Vec3 Feet(ZombieManager* zm) { return Senses(zm)->ragdoll_root->transform()->position(); }
 
     // A shot from straight ahead of the zombie, 5 m off, at the part's centre.
@@ -68,6 +71,13 @@ struct ZombieFixture : GameFixture {
             engine.Frame();
     }
     static int Events(const std::string& type) { return int(GameEvents::OfType(type).size()); }
+    // This zombie's events of a type.
+    static std::vector<GameEvent> EventsOf(const ZombieManager* zm, const std::string& type) {
+        std::vector<GameEvent> out;
+        for (const GameEvent& e : GameEvents::OfType(type))
+            if (e.fields.value("id", -1) == zm->id) out.push_back(e);
+        return out;
+    }
     // Engine time of the first event of this type, or -1.
     double FirstTime(const std::string& type) const {
         auto e = GameEvents::OfType(type);

@@ -3,22 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "content/rig/PlayerRig.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/HUDProcessing.h"
 #include "game/weapons/GrenadeExplosion.h"
-#include "content/rig/PlayerRig.h"
 #include "tests/CaseNames.h"
 #include "tests/game/zombies/ZombieFixture.h"
 
 namespace us::test {
 namespace {
-
-std::vector<GameEvent> Of(const ZombieManager* zm, const std::string& type) {
-    std::vector<GameEvent> out;
-    for (const GameEvent& e : GameEvents::OfType(type))
-        if (e.fields.value("id", -1) == zm->id) out.push_back(e);
-    return out;
-}
 
 Vec3 Belly(ZombieManager* zm) {
     return zm->bodies[kLowTorso]->transform()->position();
@@ -65,7 +58,7 @@ TEST_P(BlastByDistance, KillsAndPushesAsItsDistanceSays) {
         zm->RedeemerExplosion(at);
     EXPECT_TRUE(zm->isDead) << "dead at once";
     EXPECT_EQ(zm->deathCause, "blast");
-    auto blasts = Of(zm, "blast");
+    auto blasts = ZombieFixture::EventsOf(zm, "blast");
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_EQ(blasts[0].fields["kind"], c.kind);
     EXPECT_EQ(blasts[0].fields["killed"], true);
@@ -74,7 +67,8 @@ TEST_P(BlastByDistance, KillsAndPushesAsItsDistanceSays) {
     EXPECT_NEAR(blasts[0].fields["delay"].get<float>(), c.delay, 1e-3f);
     auto& stat = HUDProcessing::fragStat();
     EXPECT_EQ(stat["frags"], 1);
-    EXPECT_EQ(stat["frags_grenade"], grenade ? 1 : 0) << "a redeemer kill counts under the last weapon, none here";
+    EXPECT_EQ(stat["frags_grenade"], grenade ? 1 : 0)
+        << "a redeemer kill counts under the last weapon, none here";
     if (grenade) {
         EXPECT_LE(zm->health_Body, 0) << "the belly tears open";
     }
@@ -89,19 +83,18 @@ TEST_P(BlastByDistance, KillsAndPushesAsItsDistanceSays) {
     EXPECT_GT(zm->bodies[kHips]->transform()->position().x, at.x + c.distance - 0.3f) << "and away";
     zm->GrenadeExplosion(at);
     zm->RedeemerExplosion(at);
-    EXPECT_EQ(Of(zm, "blast").size(), 1u) << "one blast a life";
+    EXPECT_EQ(ZombieFixture::EventsOf(zm, "blast").size(), 1u) << "one blast a life";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zombie, BlastByDistance,
-    ::testing::Values(BlastCase{"a grenade at its feet", "grenade", 0.5f, 33, 0},
-                      BlastCase{"a grenade 3 m off, still full", "grenade", 3, 33, 0},
-                      BlastCase{"a grenade 5 m off", "grenade", 5, 33 * 10 / 25.0f, 0},
-                      BlastCase{"a grenade 9 m off", "grenade", 9, 33 * 10 / 81.0f, 0},
-                      BlastCase{"a redeemer 10 m off", "redeemer", 10, 30, 0.2f},
-                      BlastCase{"a redeemer 60 m off", "redeemer", 60, 15, 1.2f},
-                      BlastCase{"a redeemer beyond 300 m", "redeemer", 320, 3, 6.4f}),
-    PrintedCaseName());
+INSTANTIATE_TEST_SUITE_P(Zombie, BlastByDistance,
+                         ::testing::Values(BlastCase{"a grenade at its feet", "grenade", 0.5f, 33, 0},
+                                           BlastCase{"a grenade 3 m off, still full", "grenade", 3, 33, 0},
+                                           BlastCase{"a grenade 5 m off", "grenade", 5, 33 * 10 / 25.0f, 0},
+                                           BlastCase{"a grenade 9 m off", "grenade", 9, 33 * 10 / 81.0f, 0},
+                                           BlastCase{"a redeemer 10 m off", "redeemer", 10, 30, 0.2f},
+                                           BlastCase{"a redeemer 60 m off", "redeemer", 60, 15, 1.2f},
+                                           BlastCase{"a redeemer beyond 300 m", "redeemer", 320, 3, 6.4f}),
+                         PrintedCaseName());
 
 // A real grenade among zombies: those in its radius die, told once each however many of their
 // parts it reaches, the nearer thrown higher; one beyond it lives; a second grenade adds nothing.
@@ -120,8 +113,8 @@ TEST(ZombieBlast, AGrenadeKillsWithinItsRadiusOnceAndThrowsTheNearerHigher) {
     EXPECT_TRUE(zombies[0]->isDead);
     EXPECT_TRUE(zombies[1]->isDead);
     EXPECT_FALSE(zombies[2]->isDead) << "beyond the radius";
-    EXPECT_EQ(Of(zombies[0], "blast").size(), 1u);
-    EXPECT_EQ(Of(zombies[1], "blast").size(), 1u);
+    EXPECT_EQ(ZombieFixture::EventsOf(zombies[0], "blast").size(), 1u);
+    EXPECT_EQ(ZombieFixture::EventsOf(zombies[1], "blast").size(), 1u);
     EXPECT_EQ(HUDProcessing::fragStat()["frags_grenade"], 2);
     float nearRise = zombies[0]->bodies[kHips]->transform()->position().y;
     float farRise = zombies[1]->bodies[kHips]->transform()->position().y;

@@ -33,17 +33,9 @@ void Ignite(ZombieManager* zm, uint64_t seed) {
     zm->MSG_AttackedByFire();
 }
 
-// This zombie's events of a type.
-std::vector<GameEvent> Of(const ZombieManager* zm, const std::string& type) {
-    std::vector<GameEvent> out;
-    for (const GameEvent& e : GameEvents::OfType(type))
-        if (e.fields.value("id", -1) == zm->id) out.push_back(e);
-    return out;
-}
-
 // Seconds from its catching fire to its death, -1 while it lives.
 double BurnTime(const ZombieManager* zm) {
-    auto start = Of(zm, "burn"), death = Of(zm, "zombie_death");
+    auto start = ZombieFixture::EventsOf(zm, "burn"), death = ZombieFixture::EventsOf(zm, "zombie_death");
     return start.empty() || death.empty() ? -1 : death.front().t - start.front().t;
 }
 
@@ -56,7 +48,8 @@ bool Charred(ZombieManager* zm) {
 // Either burning death, or the crawler's.
 bool InBurningState(ZombieManager* zm, bool crawler) {
     Animator* a = zm->animator.get();
-    AnimatorStateInfo s = a->IsInTransition(1) ? a->GetNextAnimatorStateInfo(1) : a->GetCurrentAnimatorStateInfo(1);
+    AnimatorStateInfo s =
+        a->IsInTransition(1) ? a->GetNextAnimatorStateInfo(1) : a->GetCurrentAnimatorStateInfo(1);
     return crawler ? s.IsName("BurningCrawl") : s.IsName("BurningDeath0") || s.IsName("BurningDeath1");
 }
 
@@ -93,11 +86,11 @@ TEST_P(BurningBranches, EndTheZombieAtTheFiresTimeOrAtTheEndOfItsFall) {
     ASSERT_TRUE(zm->isDead);
     EXPECT_GE(BurnTime(zm), c.earliest);
     EXPECT_LE(BurnTime(zm), c.latest);
-    auto burns = Of(zm, "burn");
+    auto burns = ZombieFixture::EventsOf(zm, "burn");
     ASSERT_EQ(burns.size(), 2u);
     EXPECT_EQ(burns[1].fields["phase"], "death");
     EXPECT_EQ(burns[1].fields["ending"], c.ending);
-    EXPECT_EQ(Of(zm, "sniper_burst").size(), c.burst ? 1u : 0u);
+    EXPECT_EQ(ZombieFixture::EventsOf(zm, "sniper_burst").size(), c.burst ? 1u : 0u);
     EXPECT_EQ(HUDProcessing::i_frags_zombies, 1);
     if (std::string(c.ending) == "head") {
         EXPECT_EQ(HUDProcessing::fragStat()["headshots"], 1) << "the head blow is fatal";
@@ -117,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BranchCase{"a high roll bursts the body at the fire's time", 81, 99, 1, "burst", 5, 7.05, true},
         BranchCase{"a middle roll takes the head at the fire's time", 31, 80, 1, "head", 5, 7.05, false},
-        BranchCase{"a low roll waits for the end of the fall", 0, 30, 1, "fall", kFallEarliest, kFallLatest, false},
+        BranchCase{"a low roll waits for the end of the fall", 0, 30, 1, "fall", kFallEarliest, kFallLatest,
+                   false},
         BranchCase{"a high roll on a quick animation falls first", 81, 99, 2.5f, "fall", kFallEarliest / 2.5,
                    kFallLatest / 2.5, false},
         BranchCase{"a middle roll on a slow animation still loses its head", 31, 80, 0.8f, "head", 5, 7.05,
@@ -215,7 +209,7 @@ TEST(ZombieFire, ACorpseCharsAtOnceWithoutASecondKill) {
     f.Frames(2);  // a rag doll now
     zm->MSG_AttackedByFire();
     EXPECT_TRUE(Charred(zm));
-    auto burns = Of(zm, "burn");
+    auto burns = ZombieFixture::EventsOf(zm, "burn");
     ASSERT_EQ(burns.size(), 2u);
     EXPECT_EQ(burns[1].fields["ending"], "corpse");
     EXPECT_EQ(burns[1].fields["counted"], false);
@@ -234,7 +228,7 @@ TEST(ZombieFire, ItCatchesOnceAndUnderFireBulletsEveryImpactLightsIt) {
     EXPECT_FALSE(zm->isDead);
     ZombieFixture::Shoot(zm, kRightUpLeg, 38);
     zm->MSG_AttackedByFire();
-    EXPECT_EQ(Of(zm, "burn").size(), 1u) << "one fire a life";
+    EXPECT_EQ(ZombieFixture::EventsOf(zm, "burn").size(), 1u) << "one fire a life";
 }
 
 }  // namespace

@@ -11,13 +11,6 @@
 namespace us::test {
 namespace {
 
-std::vector<GameEvent> Of(const ZombieManager* zm, const std::string& type) {
-    std::vector<GameEvent> out;
-    for (const GameEvent& e : GameEvents::OfType(type))
-        if (e.fields.value("id", -1) == zm->id) out.push_back(e);
-    return out;
-}
-
 // A level sniper bullet at the centre of a part, from 5 m along `side` of the zombie's front
 // (0: straight ahead, 90: from its left).
 void Snipe(ZombieManager* zm, int part, float side = 0) {
@@ -54,15 +47,15 @@ TEST_P(SniperBurst, TakesEveryLimbWhenTheBulletMeetsTheTorso) {
     f.Frames(3);
     EXPECT_EQ(zm->isDead, c.dies);
     EXPECT_EQ(HUDProcessing::fragStat()["frags_sniper"], c.dies ? 1 : 0);
-    auto bursts = Of(zm, "sniper_burst");
+    auto bursts = ZombieFixture::EventsOf(zm, "sniper_burst");
     ASSERT_EQ(bursts.size(), c.burst ? 1u : 0u);
     if (!c.burst) {
         EXPECT_GT(zm->health_LeftShoulder, 0);
         EXPECT_GT(zm->health_RightDownLeg, 0);
         return;
     }
-    for (float h : {zm->health_LeftArm, zm->health_RightArm, zm->health_LeftShoulder, zm->health_RightShoulder,
-                    zm->health_LeftUpLeg, zm->health_RightUpLeg, zm->health_Body})
+    for (float h : {zm->health_LeftArm, zm->health_RightArm, zm->health_LeftShoulder,
+                    zm->health_RightShoulder, zm->health_LeftUpLeg, zm->health_RightUpLeg, zm->health_Body})
         EXPECT_LE(h, 0);
     EXPECT_EQ(zm->health_LeftDownLeg, -3) << "wounded by the first blow, lost at the second";
     EXPECT_EQ(zm->health_RightDownLeg, -3);
@@ -79,21 +72,22 @@ TEST_P(SniperBurst, TakesEveryLimbWhenTheBulletMeetsTheTorso) {
     EXPECT_GE(away, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zombie, SniperBurst,
-    ::testing::Values(BurstCase{"the chest", kUpTorso, 0, true, true},
-                      BurstCase{"the belly", kLowTorso, 0, true, true},
-                      BurstCase{"the hips from behind", kHips, 180, true, true},
-                      BurstCase{"an upper arm from the side, the chest just beyond", kLeftShoulder, 90, true, true},
-                      BurstCase{"the head, which it takes off", kHead, 0, false, true},
-                      BurstCase{"a lower leg, nothing of the torso near", kLeftLeg, 0, false, false}),
-    PrintedCaseName());
+INSTANTIATE_TEST_SUITE_P(Zombie, SniperBurst,
+                         ::testing::Values(BurstCase{"the chest", kUpTorso, 0, true, true},
+                                           BurstCase{"the belly", kLowTorso, 0, true, true},
+                                           BurstCase{"the hips from behind", kHips, 180, true, true},
+                                           BurstCase{"an upper arm from the side, the chest just beyond",
+                                                     kLeftShoulder, 90, true, true},
+                                           BurstCase{"the head, which it takes off", kHead, 0, false, true},
+                                           BurstCase{"a lower leg, nothing of the torso near", kLeftLeg, 0,
+                                                     false, false}),
+                         PrintedCaseName());
 
 struct RunOnCase {
     const char* name;
-    int zombies;       // in a line behind the first, 2.5 m apart
-    float wallAfter;   // metres behind the first where a wall stands; 0: none
-    int hit;           // zombies struck in all
+    int zombies;      // in a line behind the first, 2.5 m apart
+    float wallAfter;  // metres behind the first where a wall stands; 0: none
+    int hit;          // zombies struck in all
 };
 
 void PrintTo(const RunOnCase& c, std::ostream* os) {
@@ -115,7 +109,7 @@ TEST_P(SniperRunOn, HitsEachZombieInLineAFifthOfASecondAfterTheOneBefore) {
     double t0 = GameEvents::OfType("zombie_hit").back().t;
     f.Seconds(0.25 * c.zombies + 0.5);
     for (int i = 0; i < c.zombies; ++i) {
-        auto hits = Of(line[size_t(i)], "zombie_hit");
+        auto hits = ZombieFixture::EventsOf(line[size_t(i)], "zombie_hit");
         if (i >= c.hit) {
             EXPECT_TRUE(hits.empty()) << "zombie " << i << " is beyond the bullet";
             continue;
