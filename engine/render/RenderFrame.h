@@ -2,8 +2,8 @@
 // What one frame draws, built by the render system from the scene and handed to a backend.
 // Batches are formed here, so the number of draw calls is known without a GPU.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -26,19 +26,38 @@ struct MeshBatch {
     std::vector<InstanceData> instances;
 };
 
-// Vertices already in world space (skinned meshes), all drawn in one call.
-struct WorldVertex {
-    Vec3 position{0, 0, 0};
-    Vec3 normal{0, 1, 0};
+// Mesh space to world space for the vertices of one bone: the rows of the affine matrix.
+struct BoneMatrix {
+    Vec4 rows[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+
+    static BoneMatrix Of(const Mat4& m);
+    Vec3 Point(Vec3 p) const;
+    // Through the inverse transpose, worked out from the cofactors as the GPU does; unit
+    // length unless the matrix is singular.
+    Vec3 Normal(Vec3 n) const;
+};
+
+// A skinned mesh as a view draws it. The GPU moves each vertex by its bone's entry of the
+// view's bone palette, counted from `palette`; a bone the rig lacks takes the entry after
+// the rig's bones, the renderer's own.
+struct SkinnedInstance {
+    const Mesh* mesh = nullptr;
+    uint32_t palette = 0;
+    uint32_t bones = 0;
     Vec4 color{1, 1, 1, 1};
     Vec4 emission{0, 0, 0, 1};
+
+    uint32_t Entry(int bone) const {
+        return palette + (bone >= 0 && uint32_t(bone) < bones ? uint32_t(bone) : bones);
+    }
 };
-// A run of a view's world vertices, drawn in one call.
-struct VertexRange {
-    size_t first = 0;
-    size_t count = 0;
-    bool empty() const { return count == 0; }
-};
+
+// The vertex count one instanced call gives each skinned mesh it draws: the power of two
+// at or above the mesh's own, so meshes of like size share a call and at most half of a
+// mesh's share runs spare.
+uint32_t SkinnedDrawSize(size_t vertices);
+// Calls for a list of skinned meshes: one per run of equal draw size.
+int SkinnedDrawCalls(const std::vector<SkinnedInstance>& list);
 
 // Textured, coloured triangles: particles, blob shadows and UI.
 struct SpriteVertex {
@@ -68,19 +87,15 @@ struct ViewData {
 
     std::vector<MeshBatch> opaque;
     std::vector<MeshBatch> transparent;
-    // Every skinned vertex of the view. The opaque, shadow-casting and transparent skinned
-    // meshes are runs of it, laid out so that an opaque one that also casts a shadow is held
-    // once, in the overlap of its two runs.
-    std::vector<WorldVertex> skinned;
-    VertexRange skinnedOpaque;
-    VertexRange skinnedTransparent;
-
+    // Skinned meshes, moved on the GPU by their entries of `bonePalette`. The opaque and
+    // shadow lists are in order of draw size; the transparent one keeps the scene's order.
+    std::vector<BoneMatrix> bonePalette;
+    std::vector<SkinnedInstance> skinnedOpaque;
+    std::vector<SkinnedInstance> skinnedTransparent;
     bool shadows = false;
     Mat4 lightViewProjection{1.0f};
     std::vector<MeshBatch> shadowCasters;
-    VertexRange skinnedShadowCasters;
-
-    std::span<const WorldVertex> Vertices(VertexRange r) const { return {skinned.data() + r.first, r.count}; }
+    std::vector<SkinnedInstance> skinnedShadowCasters;
 
     SpriteBatch particles;
     SpriteBatch blobShadows;

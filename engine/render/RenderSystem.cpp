@@ -47,7 +47,10 @@ void AddQuad(SpriteBatch& b, Vec3 centre, Vec3 axisU, Vec3 axisV, Vec4 color) {
 void EmptyView(ViewData& v) {
     std::vector<MeshBatch> opaque = std::move(v.opaque), transparent = std::move(v.transparent),
                            shadowCasters = std::move(v.shadowCasters);
-    std::vector<WorldVertex> skinned = std::move(v.skinned);
+    std::vector<BoneMatrix> palette = std::move(v.bonePalette);
+    std::vector<SkinnedInstance> skinnedOpaque = std::move(v.skinnedOpaque),
+                                 skinnedTransparent = std::move(v.skinnedTransparent),
+                                 skinnedShadowCasters = std::move(v.skinnedShadowCasters);
     std::vector<SpriteVertex> particles = std::move(v.particles.vertices),
                               blobShadows = std::move(v.blobShadows.vertices);
     v = ViewData{};
@@ -57,9 +60,13 @@ void EmptyView(ViewData& v) {
     v.opaque = std::move(opaque);
     v.transparent = std::move(transparent);
     v.shadowCasters = std::move(shadowCasters);
-    // Not emptied: the culling pass sizes it to what the view draws and writes all of it,
-    // which saves filling it with defaults first.
-    v.skinned = std::move(skinned);
+    palette.clear();
+    v.bonePalette = std::move(palette);
+    for (auto* list : {&skinnedOpaque, &skinnedTransparent, &skinnedShadowCasters})
+        list->clear();
+    v.skinnedOpaque = std::move(skinnedOpaque);
+    v.skinnedTransparent = std::move(skinnedTransparent);
+    v.skinnedShadowCasters = std::move(skinnedShadowCasters);
     particles.clear();
     blobShadows.clear();
     v.particles.vertices = std::move(particles);
@@ -159,6 +166,16 @@ MeshBatch& BatchFor(std::vector<MeshBatch>& list, std::unordered_map<uint64_t, s
     if (i == list.size()) list.push_back(MeshBatch{mesh, unlit, {}});
     idx[key] = i;
     return list[i];
+}
+
+// Like sizes next to each other, so that each size is one call; within a size the scene's
+// order, which the palette offsets follow.
+void SortBySkinnedDrawSize(std::vector<SkinnedInstance>& list) {
+    std::sort(list.begin(), list.end(), [](const SkinnedInstance& a, const SkinnedInstance& b) {
+        const uint32_t sa = SkinnedDrawSize(a.mesh->vertices.size()),
+                       sb = SkinnedDrawSize(b.mesh->vertices.size());
+        return sa != sb ? sa < sb : a.palette < b.palette;
+    });
 }
 
 void DropEmptyBatches(std::vector<MeshBatch>& list, std::unordered_map<uint64_t, size_t>& idx) {
@@ -267,7 +284,6 @@ static Vec4 DisplayEmission(Color e) {
 void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
     const float shadowRange = RenderSettings::shadowDistance;
     Camera::Frustum frustum = cam.frustum();
-    skinnedDraws_.clear();
     for (Renderer* r : Registry<Renderer>::All()) {
         if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
         bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
@@ -292,48 +308,20 @@ void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
             if (caster)
                 BatchFor(v.shadowCasters, index.shadow, mr->mesh.get(), false).instances.push_back(inst);
         } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-            if (!sr->sharedMesh) continue;
-            // Skinned here, for a pass that draws it, and at most once a frame: the other
-            // views find the pose unchanged.
-            skinnedDraws_.push_back({&sr->SkinnedVertices(), col, emi, inView, caster, mat->transparent});
+            if (!sr->sharedMesh || sr->sharedMesh->vertices.empty()) continue;
+            SkinnedInstance inst{sr->sharedMesh.get(), uint32_t(v.bonePalette.size()),
+                                 uint32_t(sr->bones.size()), col, emi};
+            sr->AppendPalette(v.bonePalette);
+            if (inView) (mat->transparent ? v.skinnedTransparent : v.skinnedOpaque).push_back(inst);
+            if (caster) v.skinnedShadowCasters.push_back(inst);
         }
         stats_.renderersDrawn += inView;
     }
-    LayOutSkinned(skinnedDraws_, v);
+    SortBySkinnedDrawSize(v.skinnedOpaque);
+    SortBySkinnedDrawSize(v.skinnedShadowCasters);
     DropEmptyBatches(v.opaque, index.opaque);
     DropEmptyBatches(v.transparent, index.transparent);
     DropEmptyBatches(v.shadowCasters, index.shadow);
-}
-
-// The skinned meshes a view draws go into one list, each copied once where it can be: first
-// the opaque ones that cast no shadow, then the opaque casters, then the other casters, then
-// the transparent ones, so that the opaque, shadow and transparent runs are each contiguous.
-// A transparent caster is held twice, as the transparent run keeps the scene's order.
-void RenderSystem::LayOutSkinned(const std::vector<SkinnedDraw>& draws, ViewData& v) {
-    auto opaqueOnly = [](const SkinnedDraw& d) { return d.inView && !d.transparent && !d.caster; };
-    auto opaqueCaster = [](const SkinnedDraw& d) { return d.inView && !d.transparent && d.caster; };
-    auto otherCaster = [](const SkinnedDraw& d) { return d.caster && !(d.inView && !d.transparent); };
-    auto transparent = [](const SkinnedDraw& d) { return d.inView && d.transparent; };
-    size_t total = 0;
-    for (const auto& d : draws)
-        total +=
-            d.vertices->size() * (size_t(opaqueOnly(d) || opaqueCaster(d)) + otherCaster(d) + transparent(d));
-    v.skinned.resize(total);
-    WorldVertex* out = v.skinned.data();
-    size_t at = 0;
-    auto append = [&](auto&& wanted) {
-        size_t first = at;
-        for (const auto& d : draws) {
-            if (!wanted(d)) continue;
-            for (const MeshVertex& mv : *d.vertices)
-                out[at++] = {mv.position, mv.normal, d.color, d.emission};
-        }
-        return VertexRange{first, at - first};
-    };
-    VertexRange a = append(opaqueOnly), b = append(opaqueCaster), c = append(otherCaster);
-    v.skinnedOpaque = {a.first, a.count + b.count};
-    v.skinnedShadowCasters = {b.first, b.count + c.count};
-    v.skinnedTransparent = append(transparent);
 }
 
 void RenderSystem::ParticlePass(ViewData& v) {

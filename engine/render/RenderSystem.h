@@ -51,15 +51,6 @@ public:
     void BuildFrame(RenderFrame& out);
 
 private:
-    // A skinned mesh a view draws, with what its material and the culling made of it.
-    struct SkinnedDraw {
-        const std::vector<MeshVertex>* vertices = nullptr;
-        Vec4 color{1, 1, 1, 1};
-        Vec4 emission{0, 0, 0, 1};
-        bool inView = false;
-        bool caster = false;
-        bool transparent = false;
-    };
     // Where each mesh's batch sits in a view's lists, by mesh id and lighting.
     struct BatchIndex {
         std::unordered_map<uint64_t, size_t> opaque, transparent, shadow;
@@ -72,7 +63,6 @@ private:
     static void PointLightPass(RenderFrame& f, const std::vector<Camera*>& cameras);
     static void ViewPass(const RenderFrame& f, Camera& cam, bool first, bool shadows, ViewData& v);
     void CullingPass(Camera& cam, ViewData& v, BatchIndex& index);
-    static void LayOutSkinned(const std::vector<SkinnedDraw>& draws, ViewData& v);
     void ParticlePass(ViewData& v);
     static void BlobShadowPass(ViewData& v);
     static void PostPass(RenderFrame& f);
@@ -83,7 +73,6 @@ private:
     RenderStats stats_;
     RenderFrame frame_;
     std::vector<BatchIndex> batchIndex_;
-    std::vector<SkinnedDraw> skinnedDraws_;
 };
 
 }  // namespace us

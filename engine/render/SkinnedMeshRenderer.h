@@ -1,16 +1,16 @@
 #pragma once
 // A mesh whose vertices each follow one bone of a rig (rigid skinning). A whole-body mesh
-// merged from pieces and a single piece bound to one bone both work this way. The skinned
-// vertices are computed on the CPU, only for a frame that draws them, and drawn with the other
-// skinned meshes in one call; they are kept until the pose or the mesh changes, so a body
-// standing still costs no skinning. Its bounds need no skinning: each bone's box, taken once
-// from the vertices it moves, follows the bone.
+// merged from pieces and a single piece bound to one bone both work this way. The GPU moves
+// the vertices: a frame takes only the rig's palette, a matrix a bone, so the mesh itself is
+// uploaded once and a moving rig costs no work per vertex on the CPU. Its bounds need no
+// skinning either: each bone's box, taken once from the vertices it moves, follows the bone.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/Renderer.h"
 
 namespace us {
@@ -33,18 +33,18 @@ public:
     // Holds every vertex of the current pose, though it may be larger than their own box: it
     // is the union of the bones' boxes as they stand now.
     Bounds bounds() const override;
-    // World-space vertices of the current pose, skinned again only when a bone, a bind
-    // pose, the renderer's transform or the mesh changed since the last time.
-    const std::vector<MeshVertex>& SkinnedVertices() const;
-    // How many times the vertices were computed, to tell a reused pose from a new one.
-    uint64_t skinCount() const { return skinCount_; }
+    // Appends the current pose's palette: each bone's matrix times its bind pose (the
+    // renderer's own for a missing bone), then the renderer's own matrix, for vertices of a
+    // bone the rig lacks.
+    void AppendPalette(std::vector<BoneMatrix>& out) const;
+    // World-space vertices of the current pose, worked out on the CPU as the GPU does, for
+    // queries and tests.
+    std::vector<MeshVertex> SkinnedVertices() const;
 
 private:
-    void Skin() const;
-    // Each palette entry is a bone's, or the renderer's own for a missing bone and for
-    // vertices of a bone the rig lacks (the last entry). Its box holds its vertices in its own
-    // space, the bind pose's (the mesh's for the renderer's entries), and is made again only
-    // when the mesh, a bind pose or which bones exist changed.
+    // Each palette entry's box holds its vertices in its own space, the bind pose's (the
+    // mesh's for the renderer's entries), and is made again only when the mesh, a bind pose
+    // or which bones exist changed.
     void UpdateBoneBoxes(const Mesh& mesh) const;
     mutable std::vector<Bounds> boneBoxes_;
     mutable std::vector<Mat4> boxBinds_;
@@ -52,23 +52,6 @@ private:
     mutable std::vector<Transform*> boneTransforms_;
     mutable uint64_t boxMesh_ = 0;
     mutable uint64_t boxVersion_ = 0;
-    // Each bone's matrix times its bind pose, then the renderer's own matrix, as last skinned.
-    mutable std::vector<Mat4> palette_;
-    mutable std::vector<Mat4> pose_;
-    // Each palette entry as the vertex loop reads it: the position matrix's columns (3 x 4)
-    // and the normal matrix's (3 x 3).
-    struct SkinEntry {
-        float position[12] = {};
-        float normal[9] = {};
-        // Turns unit normals into unit normals, so they need no normalising.
-        bool keepsLength = false;
-    };
-    mutable std::vector<SkinEntry> entries_;
-    mutable bool unitNormals_ = false;
-    mutable uint64_t skinnedMesh_ = 0;
-    mutable uint64_t skinnedVersion_ = 0;
-    mutable uint64_t skinCount_ = 0;
-    mutable std::vector<MeshVertex> skinned_;
 };
 
 }  // namespace us

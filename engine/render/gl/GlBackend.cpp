@@ -4,6 +4,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -16,6 +17,9 @@ namespace us {
 namespace {
 
 constexpr int kEvictAfterFrames = 300;
+// Texture units: the sprites' texture, the shadow map, then the skinned meshes' two.
+constexpr int kStoreUnit = 2;
+constexpr int kPaletteUnit = 3;
 
 unsigned Compile(GLenum kind, const std::string& source) {
     unsigned s = glCreateShader(kind);
@@ -34,9 +38,11 @@ unsigned Compile(GLenum kind, const std::string& source) {
     return s;
 }
 
-unsigned Link(const std::string& header, const char* vs, const char* fs) {
+// `fragmentHeader` when the vertex shader's header holds more than the version lines.
+unsigned Link(const std::string& header, const char* vs, const char* fs,
+              const std::string& fragmentHeader = {}) {
     unsigned v = Compile(GL_VERTEX_SHADER, header + vs);
-    unsigned f = Compile(GL_FRAGMENT_SHADER, header + fs);
+    unsigned f = Compile(GL_FRAGMENT_SHADER, (fragmentHeader.empty() ? header : fragmentHeader) + fs);
     if (!v || !f) return 0;
     unsigned p = glCreateProgram();
     glAttachShader(p, v);
@@ -108,15 +114,15 @@ GlBackend::~GlBackend() {
         unsigned rbs[] = {sceneColor_, sceneDepth_};
         glDeleteRenderbuffers(2, rbs);
     }
-    for (Program* p : {&lit_, &depth_, &sprite_, &sky_, &post_})
+    for (Program* p : {&lit_, &depth_, &skinnedLit_, &skinnedDepth_, &sprite_, &sky_, &post_})
         if (p->id) glDeleteProgram(p->id);
-    unsigned vaos[] = {worldVao_, spriteVao_, emptyVao_};
+    unsigned vaos[] = {skinVao_, spriteVao_, emptyVao_};
     glDeleteVertexArrays(3, vaos);
-    unsigned bufs[] = {instanceVbo_, worldVbo_, spriteVbo_};
+    unsigned bufs[] = {instanceVbo_, skinVbo_, spriteVbo_};
     glDeleteBuffers(3, bufs);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    unsigned texs[] = {shadowTex_, whiteTex_};
-    glDeleteTextures(2, texs);
+    unsigned texs[] = {shadowTex_, whiteTex_, storeTex_, paletteTex_};
+    glDeleteTextures(4, texs);
 }
 
 std::string GlBackend::name() const {
@@ -130,26 +136,32 @@ bool GlBackend::Build() {
         gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     lit_.id = Link(header, shaders::kLitVertex, shaders::kLitFragment);
     depth_.id = Link(header, shaders::kDepthVertex, shaders::kDepthFragment);
+    const std::string skinning = header + shaders::kSkinning;
+    skinnedLit_.id = Link(skinning, shaders::kSkinnedLitVertex, shaders::kLitFragment, header);
+    skinnedDepth_.id = Link(skinning, shaders::kSkinnedDepthVertex, shaders::kDepthFragment, header);
     sprite_.id = Link(header, shaders::kSpriteVertex, shaders::kSpriteFragment);
     sky_.id = Link(header, shaders::kFullscreenVertex, shaders::kSkyFragment);
     post_.id = Link(header, shaders::kFullscreenVertex, shaders::kPostFragment);
-    if (!lit_.id || !depth_.id || !sprite_.id || !sky_.id || !post_.id) return false;
+    if (!lit_.id || !depth_.id || !skinnedLit_.id || !skinnedDepth_.id || !sprite_.id || !sky_.id ||
+        !post_.id)
+        return false;
+    for (Program* p : {&skinnedLit_, &skinnedDepth_}) {
+        glUseProgram(p->id);
+        glUniform1i(p->U("uMeshStore"), kStoreUnit);
+        glUniform1i(p->U("uBonePalette"), kPaletteUnit);
+    }
+    glUseProgram(0);
 
     glGenBuffers(1, &instanceVbo_);
 
-    glGenVertexArrays(1, &worldVao_);
-    glGenBuffers(1, &worldVbo_);
-    glBindVertexArray(worldVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-    const GLsizei ws = sizeof(WorldVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, normal)));
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, color)));
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, ws, Offset(offsetof(WorldVertex, emission)));
+    glGenVertexArrays(1, &skinVao_);
+    glGenBuffers(1, &skinVbo_);
+    for (unsigned* tex : {&storeTex_, &paletteTex_}) {
+        glGenTextures(1, tex);
+        glBindTexture(GL_TEXTURE_2D, *tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
 
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -265,23 +277,130 @@ void GlBackend::DrawMeshBatches(const std::vector<MeshBatch>& batches, bool dept
     glBindVertexArray(0);
 }
 
-void GlBackend::UploadWorldVertices(const std::vector<WorldVertex>& vertices) {
-    if (vertices.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+void GlBackend::ResizeStore(int rows) {
+    glBindTexture(GL_TEXTURE_2D, storeTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kStoreWidth, rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    storeRows_ = rows;
+    storeUsed_ = 0;
+    stored_.clear();
 }
 
-void GlBackend::DrawWorldVertices(VertexRange range) {
-    if (range.empty()) return;
-    glBindVertexArray(worldVao_);
-    // The model matrix is the identity for vertices already in world space.
-    for (int i = 0; i < 4; ++i) {
-        glDisableVertexAttribArray(GLuint(2 + i));
-        glVertexAttrib4f(GLuint(2 + i), i == 0, i == 1, i == 2, i == 3);
+// Texels [first, first + count) of a texture `width` wide, a row's stretch at a time.
+static void UploadTexels(int width, int first, int count, const Vec4* texels) {
+    for (int t = first; t < first + count;) {
+        int column = t % width, n = std::min(width - column, first + count - t);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, column, t / width, n, 1, GL_RGBA, GL_FLOAT, texels + (t - first));
+        t += n;
     }
-    glDrawArrays(GL_TRIANGLES, GLint(range.first), GLsizei(range.count));
-    ++drawCalls_;
+}
+
+int32_t GlBackend::StoreMesh(const Mesh& mesh) {
+    auto it = stored_.find(mesh.id());
+    if (it != stored_.end() && it->second.version == mesh.version()) return it->second.first;
+    const int32_t count = int32_t(mesh.vertices.size());
+    if (storeUsed_ + count > storeRows_ * (kStoreWidth / 2)) return -1;
+    staging_.resize(size_t(count) * 2);
+    for (int32_t i = 0; i < count; ++i) {
+        const MeshVertex& v = mesh.vertices[size_t(i)];
+        staging_[size_t(i) * 2] = {v.position, float(v.bone)};
+        staging_[size_t(i) * 2 + 1] = {v.normal, 0};
+    }
+    // The store is bound on its unit whenever meshes are put in.
+    UploadTexels(kStoreWidth, storeUsed_ * 2, count * 2, staging_.data());
+    const int32_t first = storeUsed_;
+    storeUsed_ += count;
+    stored_[mesh.id()] = {first, mesh.version()};
+    return first;
+}
+
+bool GlBackend::UploadSkinned(const ViewData& v) {
+    const std::vector<SkinnedInstance>* lists[] = {&v.skinnedOpaque, &v.skinnedTransparent,
+                                                   &v.skinnedShadowCasters};
+    size_t instances = 0, vertices = 0;
+    for (auto* list : lists)
+        for (const SkinnedInstance& s : *list) {
+            ++instances;
+            vertices += s.mesh->vertices.size();
+        }
+    if (!instances) return false;
+    glActiveTexture(GL_TEXTURE0 + kStoreUnit);
+    glBindTexture(GL_TEXTURE_2D, storeTex_);
+    bool stored = false;
+    for (int attempt = 0; attempt < 2 && !stored; ++attempt) {
+        if (attempt) {
+            // Full: the store starts again, with room for what this view draws (a bound: a
+            // mesh drawn twice is counted twice), which also frees the meshes no longer drawn.
+            GLint maxSize = 2048;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+            int rows = std::max(storeRows_, 64);
+            while (size_t(rows) * (kStoreWidth / 2) < vertices && rows * 2 <= maxSize)
+                rows *= 2;
+            ResizeStore(rows);
+        }
+        stored = true;
+        skinRecords_.clear();
+        for (auto* list : lists)
+            for (const SkinnedInstance& s : *list) {
+                int32_t first = StoreMesh(*s.mesh);
+                if (first < 0) {
+                    stored = false;
+                    break;
+                }
+                skinRecords_.push_back({first, int32_t(s.mesh->vertices.size()), int32_t(s.palette),
+                                        int32_t(s.bones), s.color, s.emission});
+            }
+    }
+    if (!stored) {
+        glActiveTexture(GL_TEXTURE0);
+        if (!storeWarned_)
+            Log::Warning("Too many skinned vertices for the GPU; skinned meshes are not drawn");
+        storeWarned_ = true;
+        return false;
+    }
+
+    glActiveTexture(GL_TEXTURE0 + kPaletteUnit);
+    glBindTexture(GL_TEXTURE_2D, paletteTex_);
+    static_assert(sizeof(BoneMatrix) == 3 * sizeof(Vec4));
+    const int texels = int(v.bonePalette.size()) * 3;
+    const int rows = (texels + kPaletteWidth - 1) / kPaletteWidth;
+    if (rows > paletteRows_) {
+        paletteRows_ = std::max(16, int(std::bit_ceil(unsigned(rows))));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPaletteWidth, paletteRows_, 0, GL_RGBA, GL_FLOAT,
+                     nullptr);
+    }
+    UploadTexels(kPaletteWidth, 0, texels, v.bonePalette.front().rows);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindBuffer(GL_ARRAY_BUFFER, skinVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skinRecords_.size() * sizeof(SkinRecord)), skinRecords_.data(),
+                 GL_STREAM_DRAW);
+    return true;
+}
+
+void GlBackend::DrawSkinned(const std::vector<SkinnedInstance>& list, size_t first) {
+    if (!skinnedReady_ || list.empty()) return;
+    glBindVertexArray(skinVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skinVbo_);
+    const GLsizei stride = sizeof(SkinRecord);
+    glEnableVertexAttribArray(0);
+    glVertexAttribDivisor(0, 1);
+    glEnableVertexAttribArray(6);
+    glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribDivisor(7, 1);
+    for (size_t i = 0; i < list.size();) {
+        const uint32_t size = SkinnedDrawSize(list[i].mesh->vertices.size());
+        size_t j = i + 1;
+        while (j < list.size() && SkinnedDrawSize(list[j].mesh->vertices.size()) == size)
+            ++j;
+        const size_t at = (first + i) * sizeof(SkinRecord);
+        glVertexAttribIPointer(0, 4, GL_INT, stride, Offset(at + offsetof(SkinRecord, first)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(at + offsetof(SkinRecord, color)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(at + offsetof(SkinRecord, emission)));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(size), GLsizei(j - i));
+        ++drawCalls_;
+        i = j;
+    }
     glBindVertexArray(0);
 }
 
@@ -298,8 +417,7 @@ void GlBackend::DrawSprites(const SpriteBatch& batch) {
     glBindVertexArray(0);
 }
 
-void GlBackend::SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit) {
-    Program& p = lit_;
+void GlBackend::SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit, Program& p) {
     glUseProgram(p.id);
     SetMat(p.U("uViewProj"), v.viewProjection);
     SetMat(p.U("uLightViewProj"), v.lightViewProjection);
@@ -344,7 +462,11 @@ void GlBackend::ShadowPass(const RenderFrame& f, const ViewData& v) {
     glUseProgram(depth_.id);
     SetMat(depth_.U("uLightViewProj"), v.lightViewProjection);
     DrawMeshBatches(v.shadowCasters, true, depth_);
-    if (!v.skinnedShadowCasters.empty()) DrawWorldVertices(v.skinnedShadowCasters);
+    if (skinnedReady_ && !v.skinnedShadowCasters.empty()) {
+        glUseProgram(skinnedDepth_.id);
+        SetMat(skinnedDepth_.U("uLightViewProj"), v.lightViewProjection);
+        DrawSkinned(v.skinnedShadowCasters, v.skinnedOpaque.size() + v.skinnedTransparent.size());
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, targetW_ != f.width || targetH_ != f.height ? sceneFbo_ : 0);
     glViewport(0, 0, targetW_, targetH_);
@@ -407,10 +529,13 @@ void GlBackend::OpaquePass(const RenderFrame& f, const ViewData& v) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
-    SetLitUniforms(f, v, false);
+    SetLitUniforms(f, v, false, lit_);
     DrawMeshBatches(v.opaque, false, lit_);
     glUniform1i(lit_.U("uUnlit"), 0);
-    DrawWorldVertices(v.skinnedOpaque);
+    if (skinnedReady_) {
+        SetLitUniforms(f, v, false, skinnedLit_);
+        DrawSkinned(v.skinnedOpaque, 0);
+    }
 }
 
 // Blob shadows lie on the ground just above it. Leaves blending on and depth writes off for
@@ -436,7 +561,10 @@ void GlBackend::TransparentPass(const ViewData& v) {
     glUseProgram(lit_.id);
     DrawMeshBatches(v.transparent, false, lit_);
     glUniform1i(lit_.U("uUnlit"), 0);
-    DrawWorldVertices(v.skinnedTransparent);
+    if (skinnedReady_) {
+        glUseProgram(skinnedLit_.id);
+        DrawSkinned(v.skinnedTransparent, v.skinnedOpaque.size());
+    }
     glDisable(GL_CULL_FACE);
 }
 
@@ -518,8 +646,8 @@ void GlBackend::Draw(const RenderFrame& f) {
     }
 
     for (const ViewData& v : f.views) {
-        // Once for the view's shadow, opaque and transparent runs.
-        UploadWorldVertices(v.skinned);
+        // Once for the view's shadow, opaque and transparent passes.
+        skinnedReady_ = UploadSkinned(v);
         ShadowPass(f, v);
         ClearPass(v);
         SkyPass(f, v);

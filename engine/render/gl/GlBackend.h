@@ -48,10 +48,16 @@ private:
     GpuMesh& MeshFor(const Mesh& mesh);
     unsigned TextureFor(const Texture2D* texture);
     void DrawMeshBatches(const std::vector<MeshBatch>& batches, bool depthOnly, Program& p);
-    void UploadWorldVertices(const std::vector<WorldVertex>& vertices);
-    void DrawWorldVertices(VertexRange range);
+    // Puts the view's skinned meshes in the store and its palette and instances on the GPU;
+    // false when the store cannot hold them, and the view then draws none.
+    bool UploadSkinned(const ViewData& v);
+    // The mesh's first vertex in the store, or -1 when it is full.
+    int32_t StoreMesh(const Mesh& mesh);
+    void ResizeStore(int rows);
+    // A list's instances, from record `first` on, one call per run of equal draw size.
+    void DrawSkinned(const std::vector<SkinnedInstance>& list, size_t first);
     void DrawSprites(const SpriteBatch& batch);
-    void SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit);
+    void SetLitUniforms(const RenderFrame& f, const ViewData& v, bool unlit, Program& p);
     // The named passes of a frame, in the order Draw runs them: per view, then over all.
     void ShadowPass(const RenderFrame& f, const ViewData& v);
     void ClearPass(const ViewData& v);
@@ -70,11 +76,35 @@ private:
     int drawCalls_ = 0;
     int frameNo_ = 0;
     int width_ = 0, height_ = 0;
-    Program lit_, depth_, sprite_, sky_, post_;
+    Program lit_, depth_, skinnedLit_, skinnedDepth_, sprite_, sky_, post_;
     unsigned instanceVbo_ = 0;
     // Every batch's instances in one upload; kept to reuse its storage from frame to frame.
     std::vector<InstanceData> instances_;
-    unsigned worldVao_ = 0, worldVbo_ = 0;
+    // Skinned meshes' vertices, two texels each, kStoreWidth texels a row. A mesh stays
+    // where it was put until the store fills up and starts again with the meshes in view.
+    static constexpr int kStoreWidth = 2048;
+    static constexpr int kPaletteWidth = 1024;
+    struct StoredMesh {
+        int32_t first = 0;
+        uint64_t version = 0;
+    };
+    unsigned storeTex_ = 0;
+    int storeRows_ = 0;
+    int32_t storeUsed_ = 0;
+    std::unordered_map<uint64_t, StoredMesh> stored_;
+    std::vector<Vec4> staging_;
+    unsigned paletteTex_ = 0;
+    int paletteRows_ = 0;
+    // One record a skinned instance of the view: opaque, then transparent, then shadow.
+    struct SkinRecord {
+        int32_t first = 0, count = 0, palette = 0, own = 0;
+        Vec4 color{1, 1, 1, 1};
+        Vec4 emission{0, 0, 0, 1};
+    };
+    std::vector<SkinRecord> skinRecords_;
+    bool skinnedReady_ = false;
+    bool storeWarned_ = false;
+    unsigned skinVao_ = 0, skinVbo_ = 0;
     unsigned spriteVao_ = 0, spriteVbo_ = 0;
     unsigned emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;

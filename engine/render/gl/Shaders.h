@@ -98,6 +98,78 @@ out vec4 oColor;
 void main() { oColor = vec4(1.0); }
 )";
 
+// Skinned meshes are drawn instanced, one instance a mesh, from no vertex buffer: a vertex
+// is fetched from the mesh store by its index and moved by its bone's palette entry. A call
+// gives every instance the same vertex count; past a mesh's own count the vertices collapse
+// and draw nothing. Prefixed to the skinned programs' vertex shaders.
+inline constexpr const char* kSkinning = R"(
+// The mesh's first vertex in the store, its vertex count, its first palette entry, and the
+// offset of the renderer's own entry (the rig's bone count).
+layout(location = 0) in ivec4 aSkin;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmission;
+// Two texels a vertex: position and bone, then normal.
+uniform highp sampler2D uMeshStore;
+// Three texels an entry: the rows of its matrix.
+uniform highp sampler2D uBonePalette;
+vec4 StoreTexel(int i) {
+    int w = textureSize(uMeshStore, 0).x;
+    return texelFetch(uMeshStore, ivec2(i % w, i / w), 0);
+}
+vec4 PaletteTexel(int i) {
+    int w = textureSize(uBonePalette, 0).x;
+    return texelFetch(uBonePalette, ivec2(i % w, i / w), 0);
+}
+bool Skin(out vec3 world, out vec3 normal) {
+    world = vec3(0.0);
+    normal = vec3(0.0, 1.0, 0.0);
+    if (gl_VertexID >= aSkin.y) return false;
+    int v = 2 * (aSkin.x + gl_VertexID);
+    vec4 p = StoreTexel(v);
+    vec3 n = StoreTexel(v + 1).xyz;
+    int bone = int(p.w);
+    int e = 3 * (aSkin.z + (bone >= 0 && bone < aSkin.w ? bone : aSkin.w));
+    vec4 r0 = PaletteTexel(e), r1 = PaletteTexel(e + 1), r2 = PaletteTexel(e + 2);
+    vec4 h = vec4(p.xyz, 1.0);
+    world = vec3(dot(r0, h), dot(r1, h), dot(r2, h));
+    // The cofactors turn a normal as the inverse transpose does, up to a scale.
+    vec3 c0 = vec3(r0.x, r1.x, r2.x), c1 = vec3(r0.y, r1.y, r2.y), c2 = vec3(r0.z, r1.z, r2.z);
+    vec3 turned = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1)) * n;
+    float len = length(turned);
+    normal = len > 0.0 ? turned * (dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0) / len : turned;
+    return true;
+}
+)";
+
+inline constexpr const char* kSkinnedLitVertex = R"(
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vShadowPos;
+void main() {
+    vec3 w, n;
+    bool drawn = Skin(w, n);
+    vWorld = w;
+    vNormal = n;
+    vColor = aColor;
+    vEmission = aEmission;
+    vShadowPos = uLightViewProj * vec4(w, 1.0);
+    gl_Position = drawn ? uViewProj * vec4(w, 1.0) : vec4(0.0, 0.0, 2.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkinnedDepthVertex = R"(
+uniform mat4 uLightViewProj;
+void main() {
+    vec3 w, n;
+    bool drawn = Skin(w, n);
+    gl_Position = drawn ? uLightViewProj * vec4(w, 1.0) : vec4(0.0, 0.0, 2.0, 1.0);
+}
+)";
+
 inline constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;

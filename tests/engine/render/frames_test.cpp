@@ -1,5 +1,4 @@
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@ namespace us::test {
 namespace {
 
 // A two-bone rig (body and arm) as one skinned mesh, seen by the main camera, under a sun
-// with shadows, so that each frame asks for its bounds and vertices several times.
+// with shadows, so that each frame asks for its bounds and palette several times.
 class SkinnedFrames : public RenderTest {
 public:
     SkinnedFrames() {
@@ -35,15 +34,27 @@ public:
         return Mesh::Merge(
             {{piece.get(), Mat4(1.0f), 0}, {piece.get(), glm::translate(Mat4(1.0f), Vec3(0, 1.5f, 0)), 1}});
     }
-    // The centre of the arm's piece as the last frame drew it.
+    // The last frame's opaque instance of the fixture's rig, or null.
+    const SkinnedInstance* Drawn() const {
+        for (const SkinnedInstance& s : render.lastFrame().views.at(0).skinnedOpaque)
+            if (s.mesh == smr->sharedMesh.get()) return &s;
+        return nullptr;
+    }
+    // The centre of the arm's piece as the last frame drew it, moved by the frame's palette
+    // as the GPU moves it.
     Vec3 DrawnArmCentre() const {
-        const ViewData& view = render.lastFrame().views.at(0);
-        std::span<const WorldVertex> v = view.Vertices(view.skinnedOpaque);
+        const SkinnedInstance* s = Drawn();
+        if (!s) {
+            ADD_FAILURE() << "the rig is not drawn";
+            return {};
+        }
+        const std::vector<BoneMatrix>& palette = render.lastFrame().views.at(0).bonePalette;
+        const std::vector<MeshVertex>& v = s->mesh->vertices;
         size_t half = piece->vertices.size();
         EXPECT_EQ(v.size(), 2 * half);
         Vec3 c{0, 0, 0};
         for (size_t i = half; i < v.size(); ++i)
-            c += v[i].position / float(half);
+            c += palette.at(s->Entry(v[i].bone)).Point(v[i].position) / float(half);
         return c;
     }
 
@@ -56,63 +67,55 @@ public:
 struct PoseChange {
     const char* what;
     std::function<void(SkinnedFrames&)> act;
-    bool reskins;
+    Vec3 armCentre;
 };
 
-TEST_F(SkinnedFrames, ABodyIsSkinnedOncePerFrameAndOnlyWhenItsPoseOrMeshChanged) {
-    engine.Frame();
-    ASSERT_EQ(smr->skinCount(), 1u);
-    ASSERT_FALSE(render.lastFrame().views.at(0).skinnedShadowCasters.empty());
+// Each change in turn, from the rig at rest with the arm's piece half a unit up its bone.
+TEST_F(SkinnedFrames, EachFrameDrawsThePoseAsItStandsThen) {
     const PoseChange changes[] = {
-        {"nothing moved", [](SkinnedFrames&) {}, false},
+        {"at rest", [](SkinnedFrames&) {}, {0, 1.5f, 0}},
+        // A quarter turn about z at the joint swings the piece half a unit to the side.
         {"a bone turned",
-         [](SkinnedFrames& t) { t.arm->transform()->SetLocalRotation(math::Euler(0, 0, 90)); }, true},
-        {"the same pose set again",
-         [](SkinnedFrames& t) { t.arm->transform()->SetLocalRotation(math::Euler(0, 0, 90)); }, false},
+         [](SkinnedFrames& t) { t.arm->transform()->SetLocalRotation(math::Euler(0, 0, 90)); },
+         {-0.5f, 1, 0}},
         {"the whole rig moved",
          [](SkinnedFrames& t) {
              t.root->transform()->SetPosition({1, 0, 0});
          },
-         true},
-        {"rebound in this pose", [](SkinnedFrames& t) { t.smr->BindToCurrentPose(); }, true},
-        {"the mesh was edited",
-         [](SkinnedFrames& t) {
-             t.smr->sharedMesh->vertices[0].position.x += 0.01f;
-             t.smr->sharedMesh->MarkChanged();
-         },
-         true},
-        {"another mesh", [](SkinnedFrames& t) { t.smr->sharedMesh = t.Merged(); }, true},
+         {0.5f, 1, 0}},
+        // The mesh as it lies, on the renderer, is the new rest.
+        {"rebound in this pose", [](SkinnedFrames& t) { t.smr->BindToCurrentPose(); }, {1, 1.5f, 0}},
         {"the arm turned back",
-         [](SkinnedFrames& t) { t.arm->transform()->SetLocalRotation(Quat(1, 0, 0, 0)); }, true},
-        // Its vertices now follow the renderer, which is not where the turned arm had them.
+         [](SkinnedFrames& t) { t.arm->transform()->SetLocalRotation(Quat(1, 0, 0, 0)); },
+         {1.5f, 1, 0}},
+        {"another mesh", [](SkinnedFrames& t) { t.smr->sharedMesh = t.Merged(); }, {1.5f, 1, 0}},
+        // Its vertices now follow the renderer.
         {"a bone was destroyed",
          [](SkinnedFrames& t) {
              DestroyImmediate(t.arm);
              t.arm = nullptr;
          },
-         true},
-        {"still again", [](SkinnedFrames&) {}, false},
+         {1, 1.5f, 0}},
     };
     for (const PoseChange& c : changes) {
-        uint64_t before = smr->skinCount();
         c.act(*this);
         engine.Frame();
-        EXPECT_EQ(smr->skinCount() - before, c.reskins ? 1u : 0u) << c.what;
+        EXPECT_NEAR(glm::distance(DrawnArmCentre(), c.armCentre), 0, 1e-4) << c.what;
+        EXPECT_EQ(Drawn()->bones, smr->bones.size()) << c.what;
     }
 }
 
-TEST_F(SkinnedFrames, TheFrameAfterABoneMovesDrawsTheNewPose) {
+TEST_F(SkinnedFrames, ASteadyRigKeepsItsFramesStorage) {
     engine.Frame();
-    EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(0, 1.5f, 0)), 0, 1e-4);
-    const WorldVertex* storage = render.lastFrame().views.at(0).skinned.data();
-    // A quarter turn about z at the joint swings the piece half a unit to the side.
+    engine.Frame();
+    const ViewData& v = render.lastFrame().views.at(0);
+    const BoneMatrix* palette = v.bonePalette.data();
+    const SkinnedInstance* opaque = v.skinnedOpaque.data();
     arm->transform()->SetLocalRotation(math::Euler(0, 0, 90));
     engine.Frame();
     EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(-0.5f, 1, 0)), 0, 1e-4);
-    engine.Frame();
-    EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(-0.5f, 1, 0)), 0, 1e-4)
-        << "a kept pose is drawn the same";
-    EXPECT_EQ(render.lastFrame().views.at(0).skinned.data(), storage) << "the vertex storage is reused";
+    EXPECT_EQ(render.lastFrame().views.at(0).bonePalette.data(), palette);
+    EXPECT_EQ(render.lastFrame().views.at(0).skinnedOpaque.data(), opaque);
 }
 
 class VisibilityLog : public Component {
@@ -122,13 +125,13 @@ public:
     void OnBecameInvisible() override { journal->push_back("invisible"); }
 };
 
-// Out of view and beyond the shadows' reach nothing draws the rig, so its moves cost no
-// skinning; its bounds still tell the visibility, and the frame it is back draws its pose now.
-TEST_F(SkinnedFrames, ARigNothingDrawsIsNotSkinnedButIsSeenWhenItComesBack) {
+// Out of view and beyond the shadows' reach nothing draws the rig, so its moves cost the
+// frame nothing; its bounds still tell the visibility, and the frame it is back draws its
+// pose now.
+TEST_F(SkinnedFrames, ARigNothingDrawsCostsTheFrameNothingButIsSeenWhenItComesBack) {
     root->AddComponent<VisibilityLog>()->journal = &journal;
     engine.Frame();
     ASSERT_EQ(journal, std::vector<std::string>{"visible"});
-    const uint64_t skinned = smr->skinCount();
     journal.clear();
     root->transform()->SetPosition({1000, 0, 0});
     engine.Frame();
@@ -136,15 +139,15 @@ TEST_F(SkinnedFrames, ARigNothingDrawsIsNotSkinnedButIsSeenWhenItComesBack) {
     arm->transform()->SetLocalRotation(math::Euler(0, 0, 90));
     engine.Frame();
     engine.Frame();
-    EXPECT_EQ(smr->skinCount(), skinned) << "moved and posed where no pass draws it";
-    EXPECT_TRUE(render.lastFrame().views.at(0).skinned.empty());
+    EXPECT_TRUE(render.lastFrame().views.at(0).bonePalette.empty())
+        << "moved and posed where no pass draws it";
+    EXPECT_TRUE(render.lastFrame().views.at(0).skinnedShadowCasters.empty());
 
     journal.clear();
     root->transform()->SetPosition({2, 0, 0});
     engine.Frame();
     EXPECT_EQ(journal, std::vector<std::string>{"visible"});
     EXPECT_TRUE(smr->isVisible());
-    EXPECT_EQ(smr->skinCount(), skinned + 1);
     EXPECT_NEAR(glm::distance(DrawnArmCentre(), Vec3(1.5f, 1, 0)), 0, 1e-4);
 }
 
@@ -155,8 +158,8 @@ struct SkinnedRun {
 };
 
 // A second rig, one box on its own bone, beside the fixture's (seen and casting): each view
-// pass draws exactly the rigs it should, and a rig both seen and casting is copied once.
-TEST_F(SkinnedFrames, EachPassDrawsItsOwnSkinnedMeshesAndASeenCasterIsCopiedOnce) {
+// pass draws exactly the rigs it should, and a rig drawn by several passes has one palette.
+TEST_F(SkinnedFrames, EachPassDrawsItsOwnSkinnedMeshesOnOnePalette) {
     auto glass = std::make_shared<Material>(Color{1, 1, 1, 0.5f});
     glass->transparent = true;
     const Vec3 beside{3, 0, 0}, behind{0, 1, -20}, far{0, 1, -200};
@@ -181,7 +184,6 @@ TEST_F(SkinnedFrames, EachPassDrawsItsOwnSkinnedMeshesAndASeenCasterIsCopiedOnce
         {"behind the camera, beyond the shadows' reach",
          [&](SkinnedMeshRenderer& o, auto&) { o.transform()->SetPosition(far); }, false, false, false},
     };
-    const size_t mine = smr->sharedMesh->vertices.size();
     for (const SkinnedRun& run : runs) {
         GameObject* go = nullptr;
         SkinnedMeshRenderer* other = nullptr;
@@ -197,22 +199,32 @@ TEST_F(SkinnedFrames, EachPassDrawsItsOwnSkinnedMeshesAndASeenCasterIsCopiedOnce
         run.act(*other, *glass);
         engine.Frame();
         const ViewData& v = render.lastFrame().views.at(0);
-        const size_t theirs = piece->vertices.size();
-        Vec3 at = go->transform()->position();
-        // How many of a run's vertices are the other rig's and how many the fixture's.
-        auto count = [&](VertexRange r) {
-            std::pair<size_t, size_t> n{0, 0};
-            for (const WorldVertex& w : v.Vertices(r))
-                ++(glm::distance(w.position, at) < 0.5f ? n.first : n.second);
+        // Which rigs a list holds, and where the other's palette starts.
+        std::vector<uint32_t> palettes;
+        auto holds = [&](const std::vector<SkinnedInstance>& list) {
+            std::pair<bool, bool> n{false, false};
+            for (const SkinnedInstance& s : list) {
+                if (s.mesh == other->sharedMesh.get()) {
+                    n.first = true;
+                    palettes.push_back(s.palette);
+                    EXPECT_NEAR(glm::distance(v.bonePalette.at(s.Entry(0)).Point(Vec3(0)),
+                                              go->transform()->position()),
+                                0, 1e-5)
+                        << run.what;
+                }
+                n.second |= s.mesh == smr->sharedMesh.get();
+            }
             return n;
         };
-        using Counts = std::pair<size_t, size_t>;
-        EXPECT_EQ(count(v.skinnedOpaque), Counts(run.opaque ? theirs : 0, mine)) << run.what;
-        EXPECT_EQ(count(v.skinnedShadowCasters), Counts(run.shadow ? theirs : 0, mine)) << run.what;
-        EXPECT_EQ(count(v.skinnedTransparent), Counts(run.transparent ? theirs : 0, 0)) << run.what;
-        // A transparent rig keeps a copy of its own for the transparent pass.
-        const size_t copies = size_t(run.opaque || run.shadow) + size_t(run.transparent);
-        EXPECT_EQ(v.skinned.size(), mine + copies * theirs) << run.what;
+        using Holds = std::pair<bool, bool>;
+        EXPECT_EQ(holds(v.skinnedOpaque), Holds(run.opaque, true)) << run.what;
+        EXPECT_EQ(holds(v.skinnedShadowCasters), Holds(run.shadow, true)) << run.what;
+        EXPECT_EQ(holds(v.skinnedTransparent), Holds(run.transparent, false)) << run.what;
+        if (palettes.size() > 1) {
+            EXPECT_EQ(palettes.front(), palettes.back()) << run.what;
+        }
+        // Three entries for the fixture's rig (two bones and its own), two for the other's.
+        EXPECT_EQ(v.bonePalette.size(), 3 + (palettes.empty() ? 0 : 2)) << run.what;
         EXPECT_EQ(render.stats().drawCalls, render.lastFrame().CountDrawCalls());
         DestroyImmediate(go);
     }
