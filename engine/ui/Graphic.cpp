@@ -1,6 +1,9 @@
 #include "engine/ui/Graphic.h"
 
+#include <cstring>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/UIMesh.h"
 #include "engine/ui/UIStructure.h"
@@ -28,6 +31,9 @@ void Graphic::OnEnable() {
 }
 void Graphic::OnDisable() {
     ui::StructureChanged();
+    // What it kept holds its textures; a hidden graphic lets them go.
+    drawnValid_ = false;
+    drawn_ = {};
 }
 
 void Graphic::Draw(UIMesh& mesh) {
@@ -35,14 +41,40 @@ void Graphic::Draw(UIMesh& mesh) {
 }
 
 void Graphic::Draw(UIMesh& mesh, const Outline* o) {
-    if (o && o->isActiveAndEnabled()) {
-        Color oc = o->effectColor;
-        oc.a *= tint.a * color.a;
-        Vec2 d = o->effectDistance;
-        for (Vec2 off : {Vec2(d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, d.y), Vec2(-d.x, -d.y)})
-            Populate(mesh, off, oc);
+    static_assert(sizeof(DrawKey) == 41 * 4, "the key is compared byte for byte: no padding");
+    RectTransform* rt = rectTransform();
+    DrawKey key;
+    key.toWorld = transform()->localToWorldMatrix();
+    if (rt) key.rect = rt->rect();
+    key.color = color;
+    key.tint = tint;
+    key.pixelsPerUnit = mesh.pixelsPerUnit;
+    if (mesh.clip) {
+        key.clipped = 1;
+        key.clip = *mesh.clip;
     }
-    Populate(mesh, {0, 0}, DrawColor());
+    if (o && o->isActiveAndEnabled()) {
+        key.outlined = 1;
+        key.effectColor = o->effectColor;
+        key.effectDistance = o->effectDistance;
+    }
+    if (drawnValid_ && std::memcmp(&key, &drawnKey_, sizeof key) == 0 && LooksAsKept()) {
+        mesh.Add(drawn_);
+        return;
+    }
+    UIMesh::Mark from = mesh.Here();
+    if (key.outlined) {
+        Color oc = key.effectColor;
+        oc.a *= tint.a * color.a;
+        Vec2 d = key.effectDistance;
+        for (Vec2 off : {Vec2(d.x, d.y), Vec2(d.x, -d.y), Vec2(-d.x, d.y), Vec2(-d.x, -d.y)})
+            Populate(mesh, key.rect, key.toWorld, off, oc);
+    }
+    Populate(mesh, key.rect, key.toWorld, {0, 0}, DrawColor());
+    mesh.KeepSince(from, drawn_);
+    drawnKey_ = key;
+    drawnValid_ = true;
+    KeepLook();
 }
 
 }  // namespace us

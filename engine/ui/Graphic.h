@@ -4,10 +4,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIMesh.h"
 
 namespace us {
-
-class UIMesh;
 
 class Graphic : public Component {
 public:
@@ -33,12 +32,37 @@ public:
     void OnDisable() override;
 
 protected:
-    // `offset` shifts everything in local units; `override` replaces the colour.
-    virtual void Populate(UIMesh& mesh, Vec2 offset, const Color& c) = 0;
+    // Adds the triangles of the graphic in its rectangle `rect` under `toWorld`; `offset`
+    // shifts everything in local units, `c` is the colour to draw in.
+    virtual void Populate(UIMesh& mesh, const UIRect& rect, const Mat4& toWorld, Vec2 offset,
+                          const Color& c) = 0;
+    // Whether what the graphic's own fields make of a rectangle is as when last kept (the
+    // rectangle, matrix, colours, outline and clip are compared apart). A graphic that
+    // cannot tell answers false and is drawn anew each time.
+    virtual bool LooksAsKept() const { return false; }
+    virtual void KeepLook() {}
 
 private:
+    // Everything besides the graphic's own look that its triangles follow from: all 4-byte
+    // fields, compared bit for bit, so a hit draws exactly what drawing anew would.
+    struct DrawKey {
+        Mat4 toWorld{1};
+        UIRect rect;
+        Color color, tint;
+        float pixelsPerUnit = 0;
+        uint32_t clipped = 0;
+        UIRect clip;
+        uint32_t outlined = 0;
+        Color effectColor;
+        Vec2 effectDistance{0, 0};
+    };
     // Asked for at every draw; a component search each time showed in the UI's frame.
     mutable Ref<RectTransform> rect_;
+    // The triangles of the last draw and what they were made from: most of a HUD stays as it
+    // is from frame to frame, and making its quads again was most of the UI's frame.
+    DrawKey drawnKey_;
+    bool drawnValid_ = false;
+    UIMesh::Kept drawn_;
 };
 
 }  // namespace us

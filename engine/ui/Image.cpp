@@ -1,9 +1,9 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
-#include "engine/core/Transform.h"
 #include "engine/ui/UIMesh.h"
 
 namespace us {
@@ -13,11 +13,31 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
-void Image::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
-    RectTransform* rt = rectTransform();
-    if (!rt) return;
-    UIRect r = rt->rect();
-    Mat4 m = transform()->localToWorldMatrix();
+bool Image::LooksAsKept() const {
+    const Look& k = kept_;
+    if (k.sprite != sprite || k.type != type || k.fillMethod != fillMethod || k.fillOrigin != fillOrigin ||
+        std::bit_cast<uint32_t>(k.fillAmount) != std::bit_cast<uint32_t>(fillAmount_))
+        return false;
+    return !sprite ||
+           (k.texture == sprite->texture.get() && k.uvMin == sprite->uvMin && k.uvMax == sprite->uvMax);
+}
+
+void Image::KeepLook() {
+    Look& k = kept_;
+    if (k.sprite != sprite) k.sprite = sprite;
+    k.texture = sprite ? sprite->texture.get() : nullptr;
+    if (sprite) {
+        k.uvMin = sprite->uvMin;
+        k.uvMax = sprite->uvMax;
+    }
+    k.type = type;
+    k.fillMethod = fillMethod;
+    k.fillOrigin = fillOrigin;
+    k.fillAmount = fillAmount_;
+}
+
+void Image::Populate(UIMesh& mesh, const UIRect& r, const Mat4& m, Vec2 offset, const Color& c) {
+    if (!rectTransform()) return;
     Vec2 mn = r.min() + offset, mx = r.max() + offset;
     Vec2 uv0 = sprite ? sprite->uvMin : Vec2(0, 0), uv1 = sprite ? sprite->uvMax : Vec2(1, 1);
     std::shared_ptr<Texture2D> tex = sprite ? sprite->texture : nullptr;

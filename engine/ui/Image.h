@@ -24,10 +24,25 @@ public:
     void SetFillAmount(float amount);
 
 protected:
-    void Populate(UIMesh& mesh, Vec2 offset, const Color& c) override;
+    void Populate(UIMesh& mesh, const UIRect& rect, const Mat4& toWorld, Vec2 offset,
+                  const Color& c) override;
+    bool LooksAsKept() const override;
+    void KeepLook() override;
 
 private:
     float fillAmount_ = 1.0f;
+    // The look last drawn. The sprite is held, and its texture and region compared, so one
+    // changed in place shows too.
+    struct Look {
+        std::shared_ptr<Sprite> sprite;
+        const Texture2D* texture = nullptr;
+        Vec2 uvMin{0, 0}, uvMax{0, 0};
+        Type type = Type::Simple;
+        FillMethod fillMethod = FillMethod::Horizontal;
+        int fillOrigin = 0;
+        float fillAmount = 0;
+    };
+    Look kept_;
 };
 
 }  // namespace us

@@ -1,9 +1,9 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
-#include "engine/core/Transform.h"
 #include "engine/ui/UIMesh.h"
 
 namespace us {
@@ -24,9 +24,7 @@ float Text::preferredHeight() {
     return LayoutNow().height;
 }
 
-const TextLayout& Text::LayoutFor(float pixelsPerUnit) {
-    RectTransform* rt = rectTransform();
-    UIRect r = rt ? rt->rect() : UIRect{};
+const TextLayout& Text::LayoutFor(const UIRect& r, float pixelsPerUnit) {
     Font& f = font ? *font : *Font::Default();
     // Laid out in screen pixels at the pixel size the glyphs will show at, then brought back
     // to local units; at a scale of 1 this is the plain layout.
@@ -58,11 +56,27 @@ const TextLayout& Text::LayoutFor(float pixelsPerUnit) {
     return d.layout;
 }
 
-void Text::Populate(UIMesh& mesh, Vec2 offset, const Color& c) {
+bool Text::LooksAsKept() const {
+    const Look& k = kept_;
+    return k.fontSize == fontSize && k.alignment == alignment && k.wrap == wrap &&
+           std::bit_cast<uint32_t>(k.lineSpacing) == std::bit_cast<uint32_t>(lineSpacing) && k.font == font &&
+           k.text == text;
+}
+
+void Text::KeepLook() {
+    Look& k = kept_;
+    if (k.text != text) k.text = text;
+    k.fontSize = fontSize;
+    k.alignment = alignment;
+    k.wrap = wrap;
+    k.lineSpacing = lineSpacing;
+    if (k.font != font) k.font = font;
+}
+
+void Text::Populate(UIMesh& mesh, const UIRect& rect, const Mat4& m, Vec2 offset, const Color& c) {
     if (text.empty()) return;
-    const TextLayout& layout = LayoutFor(mesh.pixelsPerUnit);
+    const TextLayout& layout = LayoutFor(rect, mesh.pixelsPerUnit);
     if (!layout.atlas) return;
-    Mat4 m = transform()->localToWorldMatrix();
     for (const GlyphQuad& q : layout.quads)
         mesh.Quad(m, q.min + offset, q.max + offset, q.uvMin, q.uvMax, c, layout.atlas);
 }

@@ -26,7 +26,10 @@ public:
     float preferredHeight();
 
 protected:
-    void Populate(UIMesh& mesh, Vec2 offset, const Color& c) override;
+    void Populate(UIMesh& mesh, const UIRect& rect, const Mat4& toWorld, Vec2 offset,
+                  const Color& c) override;
+    bool LooksAsKept() const override;
+    void KeepLook() override;
 
 private:
     // The layout drawn last and what it was made from: text is laid out again only when one
@@ -42,8 +45,19 @@ private:
         float scale = 0;
         TextLayout layout;
     };
-    const TextLayout& LayoutFor(float pixelsPerUnit);
+    const TextLayout& LayoutFor(const UIRect& rect, float pixelsPerUnit);
     Drawn drawn_;
+    // What the last drawn triangles were made of besides the rectangle and the scale (an
+    // empty text lays nothing out, so the layout's inputs cannot tell).
+    struct Look {
+        std::string text;
+        int fontSize = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = false;
+        float lineSpacing = 0;
+        std::shared_ptr<Font> font;
+    };
+    Look kept_;
 };
 
 }  // namespace us

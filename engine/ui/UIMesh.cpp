@@ -77,4 +77,29 @@ void UIMesh::Triangle(const Mat4& m, const Vec2 (&corners)[3], const Vec2 (&uvs)
         b.vertices.push_back({Vec3(m * Vec4(corners[i], 0, 1)), {uvs[i].x, uvs[i].y}, col});
 }
 
+UIMesh::Mark UIMesh::Here() const {
+    return {out_.size(), out_.empty() ? 0 : out_.back().vertices.size()};
+}
+
+void UIMesh::KeepSince(Mark from, Kept& kept) const {
+    kept.runs.clear();
+    kept.vertices.clear();
+    for (size_t b = from.batches == 0 ? 0 : from.batches - 1; b < out_.size(); ++b) {
+        const std::vector<SpriteVertex>& v = out_[b].vertices;
+        size_t first = b + 1 == from.batches ? from.vertices : 0;
+        if (first >= v.size()) continue;
+        kept.runs.push_back({out_[b].texture, uint32_t(v.size() - first)});
+        kept.vertices.insert(kept.vertices.end(), v.begin() + std::ptrdiff_t(first), v.end());
+    }
+}
+
+void UIMesh::Add(const Kept& kept) {
+    const SpriteVertex* v = kept.vertices.data();
+    for (const Run& r : kept.runs) {
+        std::vector<SpriteVertex>& to = BatchFor(r.texture).vertices;
+        to.insert(to.end(), v, v + r.count);
+        v += r.count;
+    }
+}
+
 }  // namespace us

@@ -28,6 +28,26 @@ public:
     void Triangle(const Mat4& toWorld, const Vec2 (&corners)[3], const Vec2 (&uvs)[3], Color color,
                   const std::shared_ptr<Texture2D>& texture);
 
+    // Vertices of one texture, in drawing order.
+    struct Run {
+        std::shared_ptr<Texture2D> texture;
+        uint32_t count = 0;
+    };
+    // Triangles as drawn once, to be added again as they were.
+    struct Kept {
+        std::vector<Run> runs;
+        std::vector<SpriteVertex> vertices;
+    };
+    // Where the next triangles go.
+    struct Mark {
+        size_t batches = 0, vertices = 0;
+    };
+    Mark Here() const;
+    // What was added since `from`, into `kept`.
+    void KeepSince(Mark from, Kept& kept) const;
+    // Adds kept triangles, batched as if drawn anew.
+    void Add(const Kept& kept);
+
 private:
     SpriteBatch& BatchFor(const std::shared_ptr<Texture2D>& texture);
     std::vector<SpriteBatch>& out_;
