@@ -41,11 +41,15 @@ void Graphic::Draw(UIMesh& mesh) {
 }
 
 void Graphic::Draw(UIMesh& mesh, const Outline* o) {
-    static_assert(sizeof(DrawKey) == 41 * 4, "the key is compared byte for byte: no padding");
     RectTransform* rt = rectTransform();
+    Draw(mesh, o, rt ? rt->rect() : UIRect{});
+}
+
+void Graphic::Draw(UIMesh& mesh, const Outline* o, const UIRect& rect) {
+    static_assert(sizeof(DrawKey) == 41 * 4, "the key is compared byte for byte: no padding");
     DrawKey key;
     key.toWorld = transform()->localToWorldMatrix();
-    if (rt) key.rect = rt->rect();
+    key.rect = rect;
     key.color = color;
     key.tint = tint;
     key.pixelsPerUnit = mesh.pixelsPerUnit;

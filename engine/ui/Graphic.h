@@ -26,6 +26,9 @@ public:
 
     // Draws with `outline` (or none) instead of looking for one on the object.
     void Draw(UIMesh& mesh, const class Outline* outline);
+    // The same with the rectangle of its rect transform as the caller found it (the UI lays
+    // out a canvas from the top down, where each rectangle's own search upwards repeated it).
+    void Draw(UIMesh& mesh, const class Outline* outline, const UIRect& rect);
 
     void Awake() override;
     void OnEnable() override;

@@ -38,7 +38,11 @@ Vec2 RectTransform::parentSize() const {
 }
 
 UIRect RectTransform::rect() const {
-    Vec2 size = parentSize() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return RectIn(parentSize());
+}
+
+UIRect RectTransform::RectIn(Vec2 parentSize) const {
+    Vec2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -54,12 +58,15 @@ void RectTransform::TakeOutsideMove() {
 void RectTransform::Apply() {
     TakeOutsideMove();
     if (!positionFromLayout) return;
-    Vec2 pSize = parentSize();
-    Vec2 pMin{0, 0};
-    if (RectTransform* p = parentRect())
-        pMin = p->rect().min();
-    else
+    Vec2 pSize, pMin;
+    if (RectTransform* p = parentRect()) {
+        UIRect pr = p->rect();
+        pSize = pr.size();
+        pMin = pr.min();
+    } else {
+        pSize = {float(Screen::width), float(Screen::height)};
         pMin = -pSize * 0.5f;  // a loose root is centred on its parent's origin
+    }
     Vec2 anchorRef = pMin + pSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
     Vec3 lp = transform()->localPosition();
     Vec3 target{anchorRef.x + anchoredPosition_.x, anchorRef.y + anchoredPosition_.y, lp.z};

@@ -51,6 +51,8 @@ public:
 
     // In local space, relative to the pivot.
     UIRect rect() const;
+    // The same inside a parent rectangle of `parentSize`.
+    UIRect RectIn(Vec2 parentSize) const;
     // World corners: bottom left, top left, top right, bottom right. On a screen overlay
     // canvas world units are screen pixels.
     void GetWorldCorners(Vec3 out[4]) const;

@@ -128,7 +128,7 @@ bool UISystem::TreesCurrent() const {
     return true;
 }
 
-void UISystem::Collect(Transform* t, Tree& tree, RectMask2D* mask) {
+void UISystem::Collect(Transform* t, Tree& tree, RectMask2D* mask, uint32_t above) {
     GameObject* go = t->gameObject();
     bool active = go->activeInHierarchy();
     tree.shape.push_back({t, active ? uint32_t(t->children().size()) : kInactive});
@@ -152,14 +152,21 @@ void UISystem::Collect(Transform* t, Tree& tree, RectMask2D* mask) {
             if (auto* slider = dynamic_cast<Slider*>(p)) tree.sliders.push_back(slider);
         }
     }
+    const uint32_t at = uint32_t(tree.rects.size());
+    if (rect) {
+        // The parent's rectangle is the one above only when that sits on the parent itself
+        // and is the one the rect transform reads.
+        bool parentAbove = above != kNone && tree.rects[above].rect->transform() == t->parent() &&
+                           tree.rects[above].rect == rect->parentRect();
+        tree.rects.push_back({rect, 0, parentAbove ? above : kNone});
+    }
     // The object's own graphics are clipped by its own mask too, wherever it sits among them.
     for (auto& c : go->components())
         if (c && !c->DestroyRequested() && c->enabled())
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) tree.graphics.push_back({g, outline, mask});
-    size_t at = tree.rects.size();
-    if (rect) tree.rects.push_back({rect, 0});
+            if (auto* g = dynamic_cast<Graphic*>(c.get()))
+                tree.graphics.push_back({g, outline, mask, rect && g->rectTransform() == rect ? at : kNone});
     for (Transform* child : t->children())
-        Collect(child, tree, mask);
+        Collect(child, tree, mask, rect ? at : above);
     if (rect) tree.rects[at].end = uint32_t(tree.rects.size());
 }
 
@@ -404,7 +411,14 @@ void UISystem::RunOverlaps() {
 void UISystem::Contribute(RenderFrame& frame) {
     LayoutAll();
     for (Tree& t : trees_) {
-        UIMesh mesh(t.canvas->isOverlay() ? frame.overlayUi : frame.worldUi);
+        t.rectangles.resize(t.rects.size());
+        for (size_t i = 0; i < t.rects.size(); ++i) {
+            const Tree::Rect& r = t.rects[i];
+            t.rectangles[i] =
+                r.parent == kNone ? r.rect->rect() : r.rect->RectIn(t.rectangles[r.parent].size());
+        }
+        const bool overlay = t.canvas->isOverlay();
+        UIMesh mesh(overlay ? frame.overlayUi : frame.worldUi);
         // Text on an overlay is rasterised at its size on the screen, sharp at any scale.
         if (t.canvas->isOverlay())
             mesh.pixelsPerUnit = t.canvas->scaleFactor > 0 ? t.canvas->scaleFactor : 1.0f;
@@ -415,7 +429,10 @@ void UISystem::Contribute(RenderFrame& frame) {
                 clipping = d.mask;
                 mesh.clip = clipping ? std::optional<UIRect>(clipping->ClipBox()) : std::nullopt;
             }
-            d.graphic->Draw(mesh, d.outline);
+            if (d.rect == kNone)
+                d.graphic->Draw(mesh, d.outline);
+            else
+                d.graphic->Draw(mesh, d.outline, t.rectangles[d.rect]);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/RectTransform.h"
 
 namespace us {
 
@@ -85,15 +86,21 @@ private:
         };
         std::vector<Shape> shape;
         // Rect transforms of active objects, depth first; `end` is one past the subtree.
+        // `parent` is the entry of the rect transform's parent rectangle, or kNone where
+        // that is not the entry above it (a root, or a rect transform switched off between).
         struct Rect {
             RectTransform* rect;
             uint32_t end;
+            uint32_t parent;
         };
         std::vector<Rect> rects;
+        // The rectangles of `rects` at drawing time, each from its parent's.
+        std::vector<UIRect> rectangles;
         struct Drawn {
             Graphic* graphic;
             Outline* outline;
             RectMask2D* mask;  // the nearest mask above, or null
+            uint32_t rect;     // its entry in `rects`, or kNone
         };
         std::vector<Drawn> graphics;
         std::vector<Selectable*> selectables;
@@ -101,13 +108,14 @@ private:
         bool laidOut = false;
     };
     static constexpr uint32_t kInactive = ~0u;
+    static constexpr uint32_t kNone = ~0u;
 
     std::vector<Canvas*> RootCanvases() const;
     bool TreesCurrent() const;
     // Rebuilds the lists when a UI component or the hierarchy changed, and puts the canvases
     // in drawing order.
     void EnsureTrees();
-    static void Collect(Transform* t, Tree& tree, RectMask2D* mask = nullptr);
+    static void Collect(Transform* t, Tree& tree, RectMask2D* mask = nullptr, uint32_t above = kNone);
     static bool SameShape(Transform* t, const std::vector<Tree::Shape>& shape, size_t& at);
     static void LayOut(Tree& tree);
     void Process(const Pointer& p);
