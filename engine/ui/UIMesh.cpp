@@ -6,7 +6,11 @@
 namespace us {
 
 SpriteBatch& UIMesh::BatchFor(const std::shared_ptr<Texture2D>& texture) {
-    if (out_.empty() || out_.back().texture != texture) out_.push_back(SpriteBatch{texture, {}});
+    if (out_.empty() || out_.back().texture != texture) {
+        out_.push_back(SpriteBatch{texture, {}});
+        if (reserve && out_.size() <= reserve->size())
+            out_.back().vertices.reserve((*reserve)[out_.size() - 1]);
+    }
     return out_.back();
 }
 

@@ -20,6 +20,8 @@ public:
     // World box outside of which nothing is drawn (a scroll view's window); quads that are
     // not rotated are cut at its edges, others are kept or dropped whole.
     std::optional<UIRect> clip;
+    // Vertices to make room for in each new batch, by its place in the output (optional).
+    const std::vector<size_t>* reserve = nullptr;
     // A quad of local corners `min`..`max` under `toWorld`.
     void Quad(const Mat4& toWorld, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color,
               const std::shared_ptr<Texture2D>& texture);

@@ -419,6 +419,7 @@ void UISystem::Contribute(RenderFrame& frame) {
         }
         const bool overlay = t.canvas->isOverlay();
         UIMesh mesh(overlay ? frame.overlayUi : frame.worldUi);
+        mesh.reserve = overlay ? &overlaySizes_ : &worldSizes_;
         // Text on an overlay is rasterised at its size on the screen, sharp at any scale.
         if (t.canvas->isOverlay())
             mesh.pixelsPerUnit = t.canvas->scaleFactor > 0 ? t.canvas->scaleFactor : 1.0f;
@@ -435,6 +436,13 @@ void UISystem::Contribute(RenderFrame& frame) {
                 d.graphic->Draw(mesh, d.outline, t.rectangles[d.rect]);
         }
     }
+    auto sizes = [](const std::vector<SpriteBatch>& batches, std::vector<size_t>& out) {
+        out.resize(batches.size());
+        for (size_t i = 0; i < batches.size(); ++i)
+            out[i] = batches[i].vertices.size();
+    };
+    sizes(frame.overlayUi, overlaySizes_);
+    sizes(frame.worldUi, worldSizes_);
 }
 
 }  // namespace us

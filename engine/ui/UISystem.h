@@ -124,6 +124,11 @@ private:
     std::vector<Tree> trees_;
     uint64_t builtVersion_ = ~uint64_t(0);
 
+    // The vertex count of each batch of the last frame, of overlays and of world canvases:
+    // the frame's batches are made anew each time, and each grown from empty reallocated
+    // several times over.
+    std::vector<size_t> overlaySizes_, worldSizes_;
+
     std::map<int, PointerState> pointers_;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> overlaps_;
     int contributor_ = 0;
