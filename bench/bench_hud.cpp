@@ -3,7 +3,8 @@
 // layout and pointer pass, its triangles added to the frame, with the radar sweeping over
 // ten blips), as the difference between frames with the HUD on and off, on a landscape and
 // a portrait screen, each with the HUD laid out for it; and one scoring pass of the radar's
-// thread over 10 and 100 zombies. Counters are medians in microseconds.
+// thread over 10 and 100 zombies. Counters are medians in microseconds, but for the drawn
+// HUD's draw calls and vertices (what each of its frames hands to the renderer).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,7 +86,7 @@ void BM_HudDrawnFrame(benchmark::State& state) {
             out.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
     };
-    std::vector<double> on, off, draws;
+    std::vector<double> on, off, draws, vertices;
     for (auto _ : state) {
         std::vector<double> a, b;
         hud->gameObject()->SetActive(true);
@@ -93,9 +94,13 @@ void BM_HudDrawnFrame(benchmark::State& state) {
         a.clear();
         timeFrames(200, a);
         int ui = 0;
-        for (const SpriteBatch& s : render.lastFrame().overlayUi)
+        size_t uiVertices = 0;
+        for (const SpriteBatch& s : render.lastFrame().overlayUi) {
             ui += !s.vertices.empty();
+            uiVertices += s.vertices.size();
+        }
         draws.push_back(ui);
+        vertices.push_back(double(uiVertices));
         hud->gameObject()->SetActive(false);
         timeFrames(10, b);
         b.clear();
@@ -107,6 +112,7 @@ void BM_HudDrawnFrame(benchmark::State& state) {
     state.counters["hud_us"] = Median(on) - Median(off);
     state.counters["frame_with_hud_us"] = Median(on);
     state.counters["ui_draw_calls"] = Median(draws);
+    state.counters["ui_vertices"] = Median(vertices);
     radarProcessing::ResetStatics();
     Resources::Clear();
     Screen::Reset();
