@@ -267,13 +267,33 @@ const WorldPose& PhysicsWorld::BodyPose(Rigidbody& rb) {
 WorldPose PhysicsWorld::ParentPose(Rigidbody& rb) {
     const Transform* parent = rb.transform()->parent();
     if (!parent) return WorldPose{};
-    if (parent != rb.parentSeen_ || rb.linksSeen_ != linksSerial_) {
-        rb.parentSeen_ = parent;
+    auto chainHolds = [&] {
+        if (rb.linksSeen_ != linksSerial_) return false;
+        const Transform* t = parent;
+        for (const Transform* link : rb.between_) {
+            if (t != link) return false;
+            t = t->parent();
+        }
+        return t == (rb.parentBody_ ? rb.parentBody_->transform() : nullptr);
+    };
+    if (!chainHolds()) {
         rb.linksSeen_ = linksSerial_;
-        Rigidbody* above = parent->gameObject()->GetComponent<Rigidbody>();
-        rb.parentBody_ = above && above->registered_ && above != &rb ? above : nullptr;
+        rb.between_.clear();
+        rb.parentBody_ = nullptr;
+        for (const Transform* t = parent; t; t = t->parent()) {
+            Rigidbody* above = t->gameObject()->GetComponent<Rigidbody>();
+            if (above && above->registered_ && above != &rb) {
+                rb.parentBody_ = above;
+                break;
+            }
+            rb.between_.push_back(t);
+        }
     }
-    return rb.parentBody_ ? BodyPose(*rb.parentBody_) : WorldPoseOf(*parent);
+    // Composed from the top down, as WorldPoseOf would: the same pose to the last bit.
+    WorldPose w = rb.parentBody_ ? BodyPose(*rb.parentBody_) : WorldPose{};
+    for (size_t i = rb.between_.size(); i-- > 0;)
+        w = ComposePose(w, *rb.between_[i]);
+    return w;
 }
 
 void PhysicsWorld::FixedStep(float dt) {

@@ -108,10 +108,11 @@ private:
     // composed from its parent bone's instead of walking the hierarchy again.
     WorldPose pose_;
     uint32_t poseSerial_ = 0;
-    // The body on the parent transform, if any; re-resolved when the parent or the set of
-    // bodies changes.
+    // The nearest body above, if any, and the transforms between it and this one, nearest
+    // first; re-resolved when that chain or the set of bodies changes. A bone under joints
+    // without bodies so builds on its nearest body's pose instead of walking up to the root.
     Rigidbody* parentBody_ = nullptr;
-    const Transform* parentSeen_ = nullptr;
+    std::vector<const Transform*> between_;
     uint32_t linksSeen_ = 0;
 };
 
