@@ -32,5 +32,8 @@ inline bool IsUpright(const btCollisionObject& o) {
 // The broadphase filter: layer groups and masks, then PhysicsWorld::PairWanted.
 std::unique_ptr<btOverlapFilterCallback> MakePairFilter(const PhysicsWorld& world);
 
+// Bullet's collision set-up, with the narrow phase of trigger pairs that only tells touching.
+std::unique_ptr<btDefaultCollisionConfiguration> MakeCollisionConfiguration();
+
 }  // namespace world_detail
 }  // namespace us

@@ -97,6 +97,82 @@ TEST_F(Triggers, ATriggerOnABodyHearsOtherBodiesButNeverItsOwn) {
     EXPECT_EQ(log->Count("stay hand"), 0);
 }
 
+// A trigger touches a body while their surfaces meet, whatever the two shapes: a hair apart
+// it hears nothing, sunk in a little or with their centres close together it stays; on a body
+// of two shapes it hears the shape it touches.
+TEST_F(Triggers, ATriggerTouchesAShapeExactlyWhileTheirSurfacesMeet) {
+    enum Shape { kSphere, kCapsule, kBox };
+    // Every shape reaches 0.5 from its centre along x.
+    auto shape = [](GameObject* go, Shape s, bool trigger) {
+        Collider* c = nullptr;
+        if (s == kSphere) {
+            c = go->AddComponent<SphereCollider>();
+        } else if (s == kCapsule) {
+            auto* capsule = go->AddComponent<CapsuleCollider>();
+            capsule->radius = 0.5f;
+            capsule->height = 2;
+            c = capsule;
+        } else {
+            c = go->AddComponent<BoxCollider>();
+        }
+        c->isTrigger = trigger;
+    };
+    struct Case {
+        float gap;  // between the surfaces along x
+        bool touching;
+    };
+    const Case cases[] = {{0.015f, false}, {-0.02f, true}, {-0.9f, true}};
+    struct Placed {
+        ContactLog* log;
+        std::string body, what;
+        bool touching;
+    };
+    std::vector<Placed> placed;
+    float z = 0;
+    for (Shape t : {kSphere, kCapsule, kBox})
+        for (Shape b : {kSphere, kCapsule, kBox})
+            for (const Case& c : cases) {
+                z += 10;
+                std::string name = "body " + std::to_string(placed.size());
+                GameObject* zone;
+                {
+                    BuildScope scope;
+                    zone = GameObject::Create("zone");
+                    zone->transform()->SetPosition(Vec3(0, 0, z));
+                    shape(zone, t, true);
+                    GameObject* body = GameObject::Create(name);
+                    body->transform()->SetPosition(Vec3(1 + c.gap, 0, z));
+                    shape(body, b, false);
+                    body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+                }
+                placed.push_back({Log(zone), name,
+                                  "trigger " + std::to_string(t) + " body " + std::to_string(b) + " gap " +
+                                      std::to_string(c.gap),
+                                  c.touching});
+            }
+    Steps(3);
+    for (const Placed& p : placed) {
+        EXPECT_EQ(p.log->Count("enter " + p.body), p.touching ? 1 : 0) << p.what;
+        EXPECT_EQ(p.log->Count("stay " + p.body), p.touching ? 2 : 0) << p.what;
+    }
+
+    GameObject* zone = Box("zone", Vec3(0, 0, -10), Vec3(1, 1, 1), 0, true);
+    ContactLog* log = Log(zone);
+    {
+        BuildScope scope;
+        GameObject* body = GameObject::Create("near part");
+        body->transform()->SetPosition(Vec3(3, 0, -10));
+        body->AddComponent<SphereCollider>();
+        GameObject* far = GameObject::Create("far part", body->transform());
+        far->transform()->SetLocalPosition(Vec3(-2, 0, 0));
+        far->AddComponent<SphereCollider>();
+        body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    }
+    Steps(2);
+    EXPECT_EQ(log->Count("enter far part"), 1);
+    EXPECT_EQ(log->Count("enter near part"), 0);
+}
+
 TEST_F(Triggers, ABodyAsleepInAStillTriggerStaysUntilItLeaves) {
     Ground();
     GameObject* zone = Box("zone", Vec3(0, 1, 0), Vec3(4, 2, 4), 0, true);
