@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -256,17 +257,43 @@ void PhysicsWorld::CapSpins(float dt) {
     }
 }
 
+namespace {
+
+LocalPose LocalOf(const Transform& t) {
+    return {t.localPosition(), t.localRotation(), t.localScale()};
+}
+
+bool SameBits(const LocalPose& a, const LocalPose& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
 const WorldPose& PhysicsWorld::BodyPose(Rigidbody& rb) {
-    if (rb.poseSerial_ != poseSerial_) {
-        rb.pose_ = ComposePose(ParentPose(rb), *rb.transform());
-        rb.poseSerial_ = poseSerial_;
-    }
+    if (rb.poseSerial_ == poseSerial_) return rb.pose_;
+    rb.poseSerial_ = poseSerial_;
+    const Transform& t = *rb.transform();
+    CheckLinks(rb);
+    uint32_t above = rb.parentBody_ ? (BodyPose(*rb.parentBody_), rb.parentBody_->poseCount_) : 0;
+    // The same inputs, to the bit, compose the same pose: a bone that has not moved since is
+    // left as it was.
+    bool same = rb.poseCount_ != 0 && above == rb.aboveCountSeen_ &&
+                rb.posedFrom_.size() == rb.between_.size() + 1 && SameBits(rb.posedFrom_[0], LocalOf(t));
+    for (size_t i = 0; same && i < rb.between_.size(); ++i)
+        same = SameBits(rb.posedFrom_[i + 1], LocalOf(*rb.between_[i]));
+    if (same) return rb.pose_;
+    rb.pose_ = ComposePose(ComposeAbove(rb), t);
+    rb.poseCount_ = rb.poseCount_ + 1 ? rb.poseCount_ + 1 : 1;
+    rb.aboveCountSeen_ = above;
+    rb.posedFrom_.clear();
+    rb.posedFrom_.push_back(LocalOf(t));
+    for (const Transform* link : rb.between_)
+        rb.posedFrom_.push_back(LocalOf(*link));
     return rb.pose_;
 }
 
-WorldPose PhysicsWorld::ParentPose(Rigidbody& rb) {
+void PhysicsWorld::CheckLinks(Rigidbody& rb) {
     const Transform* parent = rb.transform()->parent();
-    if (!parent) return WorldPose{};
     auto chainHolds = [&] {
         if (rb.linksSeen_ != linksSerial_) return false;
         const Transform* t = parent;
@@ -276,24 +303,32 @@ WorldPose PhysicsWorld::ParentPose(Rigidbody& rb) {
         }
         return t == (rb.parentBody_ ? rb.parentBody_->transform() : nullptr);
     };
-    if (!chainHolds()) {
-        rb.linksSeen_ = linksSerial_;
-        rb.between_.clear();
-        rb.parentBody_ = nullptr;
-        for (const Transform* t = parent; t; t = t->parent()) {
-            Rigidbody* above = t->gameObject()->GetComponent<Rigidbody>();
-            if (above && above->registered_ && above != &rb) {
-                rb.parentBody_ = above;
-                break;
-            }
-            rb.between_.push_back(t);
+    if (chainHolds()) return;
+    rb.linksSeen_ = linksSerial_;
+    rb.between_.clear();
+    rb.posedFrom_.clear();
+    rb.parentBody_ = nullptr;
+    for (const Transform* t = parent; t; t = t->parent()) {
+        Rigidbody* above = t->gameObject()->GetComponent<Rigidbody>();
+        if (above && above->registered_ && above != &rb) {
+            rb.parentBody_ = above;
+            break;
         }
+        rb.between_.push_back(t);
     }
+}
+
+WorldPose PhysicsWorld::ComposeAbove(Rigidbody& rb) {
     // Composed from the top down, as WorldPoseOf would: the same pose to the last bit.
     WorldPose w = rb.parentBody_ ? BodyPose(*rb.parentBody_) : WorldPose{};
     for (size_t i = rb.between_.size(); i-- > 0;)
         w = ComposePose(w, *rb.between_[i]);
     return w;
+}
+
+WorldPose PhysicsWorld::ParentPose(Rigidbody& rb) {
+    CheckLinks(rb);
+    return ComposeAbove(rb);
 }
 
 void PhysicsWorld::FixedStep(float dt) {

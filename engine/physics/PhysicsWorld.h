@@ -150,6 +150,10 @@ private:
     // World pose of a body's transform in the current pass, and of its parent.
     const WorldPose& BodyPose(Rigidbody& rb);
     WorldPose ParentPose(Rigidbody& rb);
+    // Finds the nearest body above and the transforms between, unless they still hold.
+    void CheckLinks(Rigidbody& rb);
+    // The parent's pose through the links found.
+    WorldPose ComposeAbove(Rigidbody& rb);
     // Poses read before this call are stale (transforms may have changed since).
     void NewPosePass() { ++poseSerial_; }
     // Puts a body where its transform is now, and returns that pose.

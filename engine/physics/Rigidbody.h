@@ -114,6 +114,11 @@ private:
     Rigidbody* parentBody_ = nullptr;
     std::vector<const Transform*> between_;
     uint32_t linksSeen_ = 0;
+    // What pose_ was composed from: the local poses of the transform and of those between,
+    // and the count of poses composed by the body above. Counted up at each composition.
+    std::vector<LocalPose> posedFrom_;
+    uint32_t aboveCountSeen_ = 0;
+    uint32_t poseCount_ = 0;
 };
 
 }  // namespace us

@@ -15,6 +15,13 @@ struct WorldPose {
     int depth = -1;          // number of parents; -1 for the space above the roots
 };
 
+// A transform's pose relative to its parent.
+struct LocalPose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+
 WorldPose ComposePose(const WorldPose& parent, const Transform& t);
 WorldPose WorldPoseOf(const Transform& t);
 
