@@ -12,6 +12,30 @@
 namespace us {
 namespace {
 
+// The core of a sphere (its centre) or of a capsule (its axis): the shape is the core grown
+// by its margin.
+bool RoundCore(const btCollisionObjectWrapper* w, btVector3& from, btVector3& to) {
+    const btCollisionShape* s = w->getCollisionShape();
+    const btTransform& t = w->getWorldTransform();
+    if (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        from = to = t.getOrigin();
+        return true;
+    }
+    if (s->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    auto* capsule = static_cast<const btCapsuleShape*>(s);
+    btVector3 half = t.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+    from = t.getOrigin() - half;
+    to = t.getOrigin() + half;
+    return true;
+}
+
+btVector3 ClosestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
+    btVector3 ab = b - a;
+    btScalar len2 = ab.length2();
+    btScalar f = len2 > 0 ? btClamped((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+    return a + ab * f;
+}
+
 class TouchAlgorithm final : public btCollisionAlgorithm {
 public:
     TouchAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
@@ -26,24 +50,27 @@ public:
         manifold_->clearManifold();
         auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
         auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        btScalar margins = sa->getMargin() + sb->getMargin();
+        // A sphere against a sphere or a capsule: the distance from a point to a point or a
+        // segment, as the general test finds it, only sooner.
+        btVector3 a0, a1, b0, b1;
+        if (RoundCore(a, a0, a1) && RoundCore(b, b0, b1) && (a0 == a1 || b0 == b1)) {
+            btVector3 onA = a0 == a1 ? a0 : ClosestOnSegment(b0, a0, a1);
+            btVector3 onB = a0 == a1 ? ClosestOnSegment(a0, b0, b1) : b0;
+            Touch(onA, onB, sb->getMargin(), margins, out);
+            return;
+        }
         const btTransform& ta = a->getWorldTransform();
         const btTransform& tb = b->getWorldTransform();
         btVector3 guess = ta.getOrigin() - tb.getOrigin();
         if (guess.length2() < SIMD_EPSILON) guess.setValue(1, 0, 0);
         btGjkEpaSolver2::sResults r;
-        btScalar margins = sa->getMargin() + sb->getMargin();
         if (!btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
             // The cores overlap (or the test gave up on shapes just touching): touching.
             out->addContactPoint(btVector3(0, 1, 0), tb.getOrigin(), -margins);
             return;
         }
-        // The distance is between the shapes' cores; their margins make up the rest.
-        btScalar gap = r.distance - margins;
-        if (gap > manifold_->getContactBreakingThreshold()) return;
-        btVector3 n = r.witnesses[0] - r.witnesses[1];  // from b towards a
-        btScalar len = n.length();
-        n = len > SIMD_EPSILON ? n / len : btVector3(0, 1, 0);
-        out->addContactPoint(n, r.witnesses[1] + n * sb->getMargin(), gap);
+        Touch(r.witnesses[0], r.witnesses[1], sb->getMargin(), margins, out);
     }
 
     btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -54,6 +81,18 @@ public:
     void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold_); }
 
 private:
+    // The closest points of the two cores; the distance between the shapes is theirs less the
+    // margins.
+    void Touch(const btVector3& onA, const btVector3& onB, btScalar marginB, btScalar margins,
+               btManifoldResult* out) const {
+        btVector3 n = onA - onB;  // from b towards a
+        btScalar len = n.length();
+        btScalar gap = len - margins;
+        if (gap > manifold_->getContactBreakingThreshold()) return;
+        n = len > SIMD_EPSILON ? n / len : btVector3(0, 1, 0);
+        out->addContactPoint(n, onB + n * marginB, gap);
+    }
+
     btPersistentManifold* manifold_;
 };
 
