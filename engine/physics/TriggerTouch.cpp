@@ -29,6 +29,22 @@ bool RoundCore(const btCollisionObjectWrapper* w, btVector3& from, btVector3& to
     return true;
 }
 
+bool IsSphere(const btCollisionObjectWrapper* w) {
+    return w->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// The point of a box's core nearest to `p`: the core is the box shrunk by its margin.
+bool ClosestOnBoxCore(const btCollisionObjectWrapper* w, const btVector3& p, btVector3& out) {
+    if (w->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 h = static_cast<const btBoxShape*>(w->getCollisionShape())->getHalfExtentsWithoutMargin();
+    const btTransform& t = w->getWorldTransform();
+    btVector3 local = t.invXform(p);
+    local.setValue(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                   btClamped(local.z(), -h.z(), h.z()));
+    out = t(local);
+    return true;
+}
+
 btVector3 ClosestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
     btVector3 ab = b - a;
     btScalar len2 = ab.length2();
@@ -58,6 +74,16 @@ public:
             btVector3 onA = a0 == a1 ? a0 : ClosestOnSegment(b0, a0, a1);
             btVector3 onB = a0 == a1 ? ClosestOnSegment(a0, b0, b1) : b0;
             Touch(onA, onB, sb->getMargin(), margins, out);
+            return;
+        }
+        // A sphere against a box: the point of the box's core nearest the sphere's centre.
+        btVector3 onBox;
+        if (IsSphere(a) && ClosestOnBoxCore(b, a->getWorldTransform().getOrigin(), onBox)) {
+            Touch(a->getWorldTransform().getOrigin(), onBox, sb->getMargin(), margins, out);
+            return;
+        }
+        if (IsSphere(b) && ClosestOnBoxCore(a, b->getWorldTransform().getOrigin(), onBox)) {
+            Touch(onBox, b->getWorldTransform().getOrigin(), sb->getMargin(), margins, out);
             return;
         }
         const btTransform& ta = a->getWorldTransform();
