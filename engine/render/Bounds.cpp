@@ -5,16 +5,6 @@
 
 namespace us {
 
-void Bounds::Encapsulate(Vec3 p) {
-    if (empty) {
-        min = max = p;
-        empty = false;
-        return;
-    }
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-}
-
 void Bounds::Encapsulate(const Bounds& b) {
     if (b.empty) return;
     Encapsulate(b.min);
@@ -33,11 +23,19 @@ bool Bounds::Intersects(const Bounds& b) const {
 }
 
 Bounds Bounds::Transformed(const Mat4& m) const {
+    if (empty) return {};
+    // Each corner is m * (x, y, z, 1) summed as the matrix product sums it, (x + y) + (z + w),
+    // so the box is the one of the eight products, to the bit, from six column products.
+    const Vec3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
+    const Vec3 xs[2] = {c0 * min.x, c0 * max.x}, ys[2] = {c1 * min.y, c1 * max.y},
+               zs[2] = {c2 * min.z + c3, c2 * max.z + c3};
     Bounds out;
-    if (empty) return out;
-    for (int i = 0; i < 8; ++i) {
-        Vec3 c{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
-        out.Encapsulate(Vec3(m * Vec4(c, 1)));
+    out.min = out.max = (xs[0] + ys[0]) + zs[0];
+    out.empty = false;
+    for (int i = 1; i < 8; ++i) {
+        Vec3 p = (xs[i & 1] + ys[(i >> 1) & 1]) + zs[i >> 2];
+        out.min = glm::min(out.min, p);
+        out.max = glm::max(out.max, p);
     }
     return out;
 }
@@ -59,13 +57,6 @@ std::optional<float> Bounds::SegmentHit(Vec3 from, Vec3 to) const {
         if (t0 > t1) return std::nullopt;
     }
     return t0;
-}
-
-float Bounds::SqrDistance(Vec3 p) const {
-    if (empty) return 0;
-    Vec3 c = glm::clamp(p, min, max);
-    Vec3 d = p - c;
-    return glm::dot(d, d);
 }
 
 }  // namespace us
