@@ -87,13 +87,16 @@ Vec3 Transform::InverseTransformPoint(Vec3 p) const {
             safeDiv(local.z, localScale_.z)};
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    if (!worldValid_) {
-        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        worldValid_ = true;
-    }
+const Mat4& Transform::ComposeWorld() const {
+    // Translation times rotation times scale, written out: the same matrix without the two
+    // products by matrices that are mostly zeros.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldValid_ = true;
     return world_;
 }
 

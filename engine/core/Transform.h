@@ -56,7 +56,7 @@ public:
     Vec3 InverseTransformPoint(Vec3 p) const;
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
     Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
-    Mat4 localToWorldMatrix() const;
+    Mat4 localToWorldMatrix() const { return worldValid_ ? world_ : ComposeWorld(); }
 
     // Hierarchy. With `worldPositionStays` the world pose is kept, else the local one.
     Transform* parent() const { return parent_; }
@@ -85,6 +85,7 @@ private:
     mutable Mat4 world_{1};
     mutable bool worldValid_ = false;
     void Invalidate();
+    const Mat4& ComposeWorld() const;
 };
 
 }  // namespace us
