@@ -31,10 +31,22 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
+    allCameras(out);
+    return out;
+}
+
+void Camera::allCameras(std::vector<Camera*>& out) {
+    out.clear();
     for (Camera* c : Registry<Camera>::All())
         if (c->isActiveAndEnabled() && !c->DestroyRequested()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return out;
+    // Stable by depth. An insertion sort: there are a handful, and it takes no buffer each frame.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Camera* c = out[i];
+        size_t j = i;
+        for (; j > 0 && c->depth < out[j - 1]->depth; --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 int Camera::pixelWidth() const {
@@ -89,31 +101,11 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
     return eye + r.direction * (s.z / (along > 1e-6f ? along : 1e-6f));
 }
 
-float Camera::CullDistance(int layer) const {
-    float d = (layer >= 0 && layer < 32) ? layerCullDistances[size_t(layer)] : 0.0f;
-    return d > 0 ? std::min(d, farClipPlane) : farClipPlane;
-}
-
 Camera::Frustum Camera::frustum() const {
     // Planes of the view volume from the combined matrix.
     Mat4 m = glm::transpose(viewProjectionMatrix());
     return {{m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]},
             transform()->position()};
-}
-
-bool Camera::Sees(const Bounds& b, int layer, const Frustum& f) const {
-    if (b.empty) return false;
-    if (layer >= 0 && layer < 32 && !(cullingMask & (1 << layer))) return false;
-    float cull = CullDistance(layer);
-    if (b.SqrDistance(f.eye) > cull * cull) return false;
-    // A box is out when it lies wholly behind one of the planes.
-    Vec3 c = b.center(), e = b.extents();
-    for (const Vec4& p : f.planes) {
-        Vec3 n{p.x, p.y, p.z};
-        float r = e.x * std::fabs(n.x) + e.y * std::fabs(n.y) + e.z * std::fabs(n.z);
-        if (glm::dot(n, c) + p.w + r < 0) return false;
-    }
-    return true;
 }
 
 }  // namespace us

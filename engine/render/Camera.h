@@ -2,7 +2,9 @@
 // A view into the world. The main camera is the first enabled camera on an active object
 // tagged "MainCamera". Screen points are pixels with the origin at the bottom left of the
 // screen (Screen::width x Screen::height).
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,6 +32,8 @@ public:
 
     static Camera* main();
     static std::vector<Camera*> allCameras();
+    // The same into `out`, reusing its storage.
+    static void allCameras(std::vector<Camera*>& out);
 
     int pixelWidth() const;
     int pixelHeight() const;
@@ -58,9 +62,26 @@ public:
     Frustum frustum() const;
     // Whether the box lies (partly) inside the view and within the cull distance of `layer`.
     bool Sees(const Bounds& b, int layer) const { return Sees(b, layer, frustum()); }
-    // The same against this camera's frustum taken once for many boxes.
-    bool Sees(const Bounds& b, int layer, const Frustum& f) const;
-    float CullDistance(int layer) const;
+    // The same against this camera's frustum taken once for many boxes. Inline: the render
+    // system asks it for every renderer each frame.
+    bool Sees(const Bounds& b, int layer, const Frustum& f) const {
+        if (b.empty) return false;
+        if (layer >= 0 && layer < 32 && !(cullingMask & (1 << layer))) return false;
+        float cull = CullDistance(layer);
+        if (b.SqrDistance(f.eye) > cull * cull) return false;
+        // A box is out when it lies wholly behind one of the planes.
+        Vec3 c = b.center(), e = b.extents();
+        for (const Vec4& p : f.planes) {
+            Vec3 n{p.x, p.y, p.z};
+            float r = e.x * std::fabs(n.x) + e.y * std::fabs(n.y) + e.z * std::fabs(n.z);
+            if (glm::dot(n, c) + p.w + r < 0) return false;
+        }
+        return true;
+    }
+    float CullDistance(int layer) const {
+        float d = (layer >= 0 && layer < 32) ? layerCullDistances[size_t(layer)] : 0.0f;
+        return d > 0 ? std::min(d, farClipPlane) : farClipPlane;
+    }
 
     void OnEnable() override;
     void OnDisable() override;
