@@ -10,6 +10,7 @@ namespace us {
 
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() { isMesh_ = true; }
     std::shared_ptr<Mesh> mesh;
     Bounds bounds() const override;
 };

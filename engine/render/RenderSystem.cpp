@@ -117,27 +117,44 @@ void RenderSystem::Animate(float dt) {
         if (ps && ps->isActiveAndEnabled()) ps->Simulate(dt);
 }
 
-void RenderSystem::UpdateVisibility() {
-    std::vector<Camera*> cameras = Camera::allCameras();
-    std::vector<Camera::Frustum> frusta;
-    for (Camera* c : cameras)
-        frusta.push_back(c->frustum());
-    std::vector<Ref<Renderer>> shown, hidden;
+void RenderSystem::CollectDrawables(std::vector<Ref<Renderer>>* shown, std::vector<Ref<Renderer>>* hidden) {
+    Camera::allCameras(cameras_);
+    frusta_.clear();
+    for (Camera* c : cameras_)
+        frusta_.push_back(c->frustum());
+    drawables_.clear();
     for (Renderer* r : Registry<Renderer>::All()) {
         if (r->DestroyRequested()) continue;
         bool seen = false;
-        if (r->isActiveAndEnabled()) {
-            Bounds b = r->bounds();
-            for (size_t ci = 0; ci < cameras.size(); ++ci)
-                if (cameras[ci]->Sees(b, r->gameObject()->layer, frusta[ci])) {
+        if (r->enabled() && r->gameObject()->activeInHierarchy()) {
+            Drawable& d = drawables_.emplace_back();
+            d.renderer = r;
+            d.mesh = r->isMesh_;
+            d.bounds = d.mesh ? static_cast<MeshRenderer*>(r)->MeshRenderer::bounds() : r->bounds();
+            d.layer = r->gameObject()->layer;
+            d.mode = r->shadowCastingMode;
+            for (size_t ci = 0; ci < cameras_.size(); ++ci)
+                if (cameras_[ci]->Sees(d.bounds, d.layer, frusta_[ci])) {
                     seen = true;
-                    break;
+                    if (ci < 64) d.seenBy |= uint64_t(1) << ci;
                 }
         }
-        if (seen != r->visible_) {
+        if (shown && seen != r->visible_) {
             r->visible_ = seen;
-            (seen ? shown : hidden).emplace_back(r);
+            (seen ? *shown : *hidden).emplace_back(r);
         }
+    }
+}
+
+void RenderSystem::UpdateVisibility() {
+    drawablesFresh_ = false;
+    std::vector<Ref<Renderer>> shown, hidden;
+    CollectDrawables(&shown, &hidden);
+    // The callbacks may move, enable or destroy anything, so a frame that sends any measures
+    // its drawables again.
+    if (shown.empty() && hidden.empty()) {
+        drawablesFresh_ = true;
+        return;
     }
     for (auto& r : hidden)
         if (r)
@@ -281,22 +298,29 @@ static Vec4 DisplayEmission(Color e) {
 
 // Culls the renderers against the view and the shadow range and sorts what is left into
 // the opaque, transparent and shadow-caster batches.
-void RenderSystem::CullingPass(Camera& cam, ViewData& v, BatchIndex& index) {
+void RenderSystem::CullingPass(Camera& cam, size_t viewIndex, ViewData& v, BatchIndex& index) {
     const float shadowRange = RenderSettings::shadowDistance;
-    Camera::Frustum frustum = cam.frustum();
-    for (Renderer* r : Registry<Renderer>::All()) {
-        if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
-        bool color = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
-        Bounds b = r->bounds();
-        int layer = r->gameObject()->layer;
-        bool inView = color && cam.Sees(b, layer, frustum);
-        bool caster = v.shadows && r->CastsShadows() && b.SqrDistance(v.eye) < shadowRange * shadowRange;
+    // Renderers in a row often share a material; its colours are looked up by name.
+    const Material* lastMat = nullptr;
+    Vec4 col, emi;
+    for (const Drawable& d : drawables_) {
+        Renderer* r = d.renderer;
+        bool color = d.mode != ShadowCastingMode::ShadowsOnly;
+        bool seen = viewIndex < 64 ? ((d.seenBy >> viewIndex) & 1) != 0
+                                   : cam.Sees(d.bounds, d.layer, frusta_[viewIndex]);
+        bool inView = color && seen;
+        bool caster = v.shadows && d.mode != ShadowCastingMode::Off &&
+                      d.bounds.SqrDistance(v.eye) < shadowRange * shadowRange;
         if (!inView && !caster) continue;
         const Material* mat = r->sharedMaterial().get();
         static const Material kDefault;
         if (!mat) mat = &kDefault;
-        Vec4 col = ToVec(mat->color()), emi = DisplayEmission(mat->GetColor("_EmissionColor"));
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+        if (mat != lastMat) {
+            col = ToVec(mat->color());
+            emi = DisplayEmission(mat->GetColor("_EmissionColor"));
+            lastMat = mat;
+        }
+        if (auto* mr = d.mesh ? static_cast<MeshRenderer*>(r) : nullptr) {
             if (!mr->mesh || mr->mesh->vertices.empty()) continue;
             InstanceData inst{mr->transform()->localToWorldMatrix(), col, emi};
             if (inView) {
@@ -357,9 +381,11 @@ void RenderSystem::PostPass(RenderFrame& f) {
 }
 
 void RenderSystem::BuildFrame(RenderFrame& f) {
+    if (!drawablesFresh_) CollectDrawables(nullptr, nullptr);
+    drawablesFresh_ = false;
     ResetFrame(f);
     bool shadows = EnvironmentPass(f);
-    std::vector<Camera*> cameras = Camera::allCameras();
+    const std::vector<Camera*>& cameras = cameras_;
     PointLightPass(f, cameras);
 
     stats_.renderersDrawn = 0;
@@ -370,7 +396,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         ViewData& v = f.views[ci];
         EmptyView(v);
         ViewPass(f, *cameras[ci], ci == 0, shadows, v);
-        CullingPass(*cameras[ci], v, batchIndex_[ci]);
+        CullingPass(*cameras[ci], ci, v, batchIndex_[ci]);
         ParticlePass(v);
         BlobShadowPass(v);
     }

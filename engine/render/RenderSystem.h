@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
 
 namespace us {
 
-class Camera;
 class Renderer;
+enum class ShadowCastingMode;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -51,6 +54,16 @@ public:
     void BuildFrame(RenderFrame& out);
 
 private:
+    // A live renderer as the frame found it: its box, measured once for visibility and for
+    // every view's culling, and the cameras (by their place in the frame's list) that see it.
+    struct Drawable {
+        Renderer* renderer = nullptr;
+        Bounds bounds;
+        uint64_t seenBy = 0;
+        int layer = 0;
+        ShadowCastingMode mode{};
+        bool mesh = false;
+    };
     // Where each mesh's batch sits in a view's lists, by mesh id and lighting.
     struct BatchIndex {
         std::unordered_map<uint64_t, size_t> opaque, transparent, shadow;
@@ -58,11 +71,14 @@ private:
     // The named passes of a frame, in the order BuildFrame runs them; the environment pass
     // answers whether the sun casts shadows.
     void UpdateVisibility();
+    // Fills the frame's cameras and drawables; with `shown` and `hidden`, also tracks which
+    // renderers any camera started or stopped seeing.
+    void CollectDrawables(std::vector<Ref<Renderer>>* shown, std::vector<Ref<Renderer>>* hidden);
     static void ResetFrame(RenderFrame& f);
     static bool EnvironmentPass(RenderFrame& f);
     static void PointLightPass(RenderFrame& f, const std::vector<Camera*>& cameras);
     static void ViewPass(const RenderFrame& f, Camera& cam, bool first, bool shadows, ViewData& v);
-    void CullingPass(Camera& cam, ViewData& v, BatchIndex& index);
+    void CullingPass(Camera& cam, size_t viewIndex, ViewData& v, BatchIndex& index);
     void ParticlePass(ViewData& v);
     static void BlobShadowPass(ViewData& v);
     static void PostPass(RenderFrame& f);
@@ -73,6 +89,11 @@ private:
     RenderStats stats_;
     RenderFrame frame_;
     std::vector<BatchIndex> batchIndex_;
+    std::vector<Camera*> cameras_;
+    std::vector<Camera::Frustum> frusta_;
+    std::vector<Drawable> drawables_;
+    // The drawables still hold for the frame being built: nothing ran since they were taken.
+    bool drawablesFresh_ = false;
 };
 
 }  // namespace us

@@ -45,6 +45,10 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+protected:
+    // Set by MeshRenderer, so the render system tells a plain mesh from the others without a cast.
+    bool isMesh_ = false;
+
 private:
     friend class RenderSystem;
     std::shared_ptr<Material> material_;
