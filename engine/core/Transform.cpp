@@ -97,6 +97,7 @@ const Mat4& Transform::ComposeWorld() const {
     local[3] = Vec4(localPosition_, 1);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     worldValid_ = true;
+    ++worldVersion_;
     return world_;
 }
 

@@ -57,6 +57,12 @@ public:
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
     Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
     Mat4 localToWorldMatrix() const { return worldValid_ ? world_ : ComposeWorld(); }
+    // Grows each time the world matrix is made anew, so what was worked out from the matrix
+    // still holds while this stays the same.
+    uint64_t worldVersion() const {
+        if (!worldValid_) ComposeWorld();
+        return worldVersion_;
+    }
 
     // Hierarchy. With `worldPositionStays` the world pose is kept, else the local one.
     Transform* parent() const { return parent_; }
@@ -84,6 +90,7 @@ private:
     // transform that is already invalid.
     mutable Mat4 world_{1};
     mutable bool worldValid_ = false;
+    mutable uint64_t worldVersion_ = 0;
     void Invalidate();
     const Mat4& ComposeWorld() const;
 };

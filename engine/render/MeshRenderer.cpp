@@ -6,7 +6,15 @@ namespace us {
 
 Bounds MeshRenderer::bounds() const {
     if (!mesh) return {};
-    return mesh->bounds().Transformed(transform()->localToWorldMatrix());
+    const Transform* t = transform();
+    const uint64_t world = t->worldVersion();
+    if (mesh->id() != boundsMesh_ || mesh->version() != boundsMeshVersion_ || world != boundsWorld_) {
+        bounds_ = mesh->bounds().Transformed(t->localToWorldMatrix());
+        boundsMesh_ = mesh->id();
+        boundsMeshVersion_ = mesh->version();
+        boundsWorld_ = world;
+    }
+    return bounds_;
 }
 
 }  // namespace us

@@ -12,7 +12,14 @@ class MeshRenderer : public Renderer {
 public:
     MeshRenderer() { isMesh_ = true; }
     std::shared_ptr<Mesh> mesh;
-    Bounds bounds() const override;
+    // Final: the render system calls it directly for every plain mesh.
+    Bounds bounds() const final;
+
+private:
+    // The box as last worked out, kept while the mesh and the world matrix it came from hold:
+    // most meshes of a level stand still.
+    mutable Bounds bounds_;
+    mutable uint64_t boundsMesh_ = 0, boundsMeshVersion_ = 0, boundsWorld_ = 0;
 };
 
 }  // namespace us

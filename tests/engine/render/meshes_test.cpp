@@ -244,6 +244,68 @@ TEST_F(RenderTest, MaterialsAreSharedUntilARendererAsksForItsOwn) {
     EXPECT_FALSE(blank.HasProperty("_EmissionColor"));
 }
 
+struct MeshBoundsCase {
+    const char* what;
+    std::function<void(MeshRenderer& box, Transform& parent)> change;
+    Vec3 center, size;
+};
+
+// A box read before a change is read again after it at its new place and size.
+TEST_F(RenderTest, AMeshBoxFollowsItsObjectItsParentsAndItsMesh) {
+    for (const MeshBoundsCase& c : {
+             MeshBoundsCase{"the object moves",
+                            [](auto&b, auto&) {
+                                b.transform()->SetLocalPosition({0, 2, 0});
+                            },
+                            {0, 2, 0},
+                            {1, 2, 3}},
+             MeshBoundsCase{"the object turns",
+                            [](auto&b, auto&) { b.transform()->SetLocalRotation(math::Euler(0, 90, 0)); },
+                            {0, 0, 0},
+                            {3, 2, 1}},
+             MeshBoundsCase{"the parent moves",
+                            [](auto&, auto&p) {
+                                p.SetPosition({5, 0, 0});
+                            },
+                            {5, 0, 0},
+                            {1, 2, 3}},
+             MeshBoundsCase{"the parent grows",
+                            [](auto&, auto&p) {
+                                p.SetLocalScale({2, 2, 2});
+                            },
+                            {0, 0, 0},
+                            {2, 4, 6}},
+             MeshBoundsCase{"another mesh",
+                            [](auto&b, auto&) {
+                                b.mesh = Mesh::Box({4, 4, 4});
+                            },
+                            {0, 0, 0},
+                            {4, 4, 4}},
+             MeshBoundsCase{"the mesh's vertices change",
+                            [](auto&b, auto&) {
+                                for (MeshVertex& v : b.mesh->vertices)
+                                    v.position += Vec3(0, 1, 0);
+                                b.mesh->MarkChanged();
+                            },
+                            {0, 1, 0},
+                            {1, 2, 3}},
+         }) {
+        MeshRenderer* box = MakeBox({0, 0, 0}, Mesh::Box({1, 2, 3}));
+        Transform* parent = nullptr;
+        {
+            BuildScope scope;
+            parent = GameObject::Create("Parent")->transform();
+        }
+        box->transform()->SetParent(parent);
+        EXPECT_NEAR(box->bounds().size().z, 3, 1e-5f) << c.what;
+        c.change(*box, *parent);
+        Bounds b = box->bounds();
+        EXPECT_NEAR(glm::distance(b.center(), c.center), 0, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(b.size(), c.size), 0, 1e-4f) << c.what;
+        DestroyImmediate(parent->gameObject());
+    }
+}
+
 struct ShadowModeCase {
     ShadowCastingMode mode;
     bool inColourPass, inShadowPass;
