@@ -73,6 +73,14 @@ void EmptyView(ViewData& v) {
     v.blobShadows.vertices = std::move(blobShadows);
 }
 
+// Starts loading the `bytes` at `p` into the cache, ahead of reading them.
+void Prefetch(const void* p, size_t bytes) {
+    const char* at = static_cast<const char*>(p);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + bytes - 1);
+}
+
 std::vector<Component*> ComponentsOf(GameObject& go) {
     std::vector<Component*> list;
     for (auto& c : go.components())
@@ -123,7 +131,16 @@ void RenderSystem::CollectDrawables(std::vector<Ref<Renderer>>* shown, std::vect
     for (Camera* c : cameras_)
         frusta_.push_back(c->frustum());
     drawables_.clear();
-    for (Renderer* r : Registry<Renderer>::All()) {
+    const std::vector<Renderer*>& all = Registry<Renderer>::All();
+    for (size_t i = 0; i < all.size(); ++i) {
+        // The renderers and their objects lie all over memory and each is read once a frame,
+        // so the loads of those a few places ahead are started early.
+        if (i + 12 < all.size()) Prefetch(all[i + 12], sizeof(MeshRenderer));
+        if (i + 8 < all.size())
+            if (const GameObject* go = all[i + 8]->gameObject()) Prefetch(go, sizeof(GameObject));
+        if (i + 4 < all.size())
+            if (const GameObject* go = all[i + 4]->gameObject()) Prefetch(go->transform(), sizeof(Transform));
+        Renderer* r = all[i];
         if (r->DestroyRequested()) continue;
         bool seen = false;
         if (r->enabled() && r->gameObject()->activeInHierarchy()) {
