@@ -6,14 +6,9 @@
 namespace us {
 namespace {
 
-struct Slot {
-    Object* ptr = nullptr;
-    uint32_t version = 1;
-};
-
 // Objects live on the main thread only, so the table needs no lock.
 struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used
+    std::vector<ObjectTable::Slot> slots{ObjectTable::Slot{}};
     std::vector<uint32_t> free;
     int live = 0;
 };
@@ -36,6 +31,8 @@ ObjectTable::Id ObjectTable::Register(Object* obj) {
     } else {
         index = uint32_t(t.slots.size());
         t.slots.push_back({});
+        slots_ = t.slots.data();
+        size_ = uint32_t(t.slots.size());
     }
     t.slots[index].ptr = obj;
     ++t.live;
@@ -45,19 +42,12 @@ ObjectTable::Id ObjectTable::Register(Object* obj) {
 void ObjectTable::Release(Id id) {
     auto& t = T();
     if (id.index == 0 || id.index >= t.slots.size()) return;
-    Slot& s = t.slots[id.index];
+    ObjectTable::Slot& s = t.slots[id.index];
     if (s.version != id.version) return;
     s.ptr = nullptr;
     if (++s.version == 0) s.version = 1;
     t.free.push_back(id.index);
     --t.live;
-}
-
-Object* ObjectTable::Resolve(Id id) {
-    auto& t = T();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.version == id.version ? s.ptr : nullptr;
 }
 
 int ObjectTable::LiveCount() {

@@ -16,10 +16,24 @@ public:
         uint32_t index = 0;
         uint32_t version = 0;  // 0 never names a live object
     };
+    struct Slot {
+        Object* ptr = nullptr;
+        uint32_t version = 1;
+    };
     static Id Register(Object* obj);
     static void Release(Id id);
-    static Object* Resolve(Id id);
+    // Inline, as every use of a Ref resolves it: thousands of times a frame.
+    static Object* Resolve(Id id) {
+        if (id.index == 0 || id.index >= size_) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.version == id.version ? s.ptr : nullptr;
+    }
     static int LiveCount();
+
+private:
+    // The table's slots as Register last left them; slot 0 is never used.
+    static inline const Slot* slots_ = nullptr;
+    static inline uint32_t size_ = 0;
 };
 
 class Object {
