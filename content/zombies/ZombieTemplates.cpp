@@ -419,7 +419,7 @@ void BuildZombie(GameObject& root, const Kind& k) {
     // Blows land from both hands.
     for (B hand : {B::LeftHand, B::RightHand}) {
         GameObject* t = GameObject::Create("AttackTrigger", bones[size_t(hand)]);
-        t->layer = water;
+        t->layer = LayerMask::NameToLayer("enemyStrike");
         t->transform()->SetLocalPosition({0, -0.08f, 0});
         auto* sphere = t->AddComponent<SphereCollider>();
         sphere->radius = 0.18f;

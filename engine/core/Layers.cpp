@@ -16,6 +16,7 @@ std::array<std::string, LayerMask::kCount> Defaults() {
     n[9] = "Enemy";
     n[10] = "noCollision";
     n[11] = "radarTrigger";
+    n[12] = "enemyStrike";
     return n;
 }
 

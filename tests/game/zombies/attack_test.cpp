@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/physics/LayerMatrix.h"
 #include "content/rig/PlayerRig.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
@@ -8,13 +9,14 @@
 namespace us::test {
 namespace {
 
-// A passive player's real rig beside a zombie, walking or, with a leg shot off, crawling:
-// blows land only while "Attack" is on, at most one per the player's relax time, and armour
-// then health run out in a known number.
+// A passive player's real rig beside a zombie, walking or, with a leg shot off, crawling,
+// under the game's layer matrix: blows land only while "Attack" is on, at most one per the
+// player's relax time, and armour then health run out in a known number.
 TEST(ZombieAttack, APassivePlayerTakesOneBlowPerRelaxTimeAndDiesAtTheTenth) {
     for (bool crawls : {false, true}) {
         SCOPED_TRACE(crawls ? "crawling" : "walking");
         ZombieFixture f;
+        content::SetLayerCollisions();
         content::RegisterPlayerRig();
         GameObject* rig = Resources::Instantiate("Mult_MainPlayerLocal_S", {0, 0, 0}, math::Identity());
         auto* health = rig->GetComponent<AttackHandler>();
