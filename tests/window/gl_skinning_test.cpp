@@ -2,7 +2,6 @@
 // vertex with its bone, a mesh edited in place is drawn as edited, and more meshes than the
 // GPU's mesh store first holds are all drawn. Each rig glows red on black, so a pixel tells
 // whether a piece is there.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,44 +10,18 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Core.h"
-#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/render/gl/GlBackend.h"
-#include "engine/window/WindowSystem.h"
-#include "tests/window/VirtualDisplay.h"
+#include "tests/window/GlWindow.h"
 
 namespace us::test {
 namespace {
 
-class GlSkinning : public ::testing::Test {
+class GlSkinning : public GlWindowTest {
 protected:
-    static void SetUpTestSuite() { display = new VirtualDisplay(320, 240); }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
-
     void SetUp() override {
-        if (display->display().empty()) GTEST_SKIP() << display->why() << "; GL tests need a virtual display";
-        setenv("DISPLAY", display->display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        engine = std::make_unique<Engine>();
-        InputSystem::Install(*engine);
-        WindowOptions wo;
-        wo.width = 320;
-        wo.height = 240;
-        wo.vsync = false;
-        OpenedWindow opened = WindowSystem::Open(wo);
-        ASSERT_TRUE(opened) << "no window on " << display->display();
-        auto backend = std::make_unique<GlBackend>(opened.gles);
-        ASSERT_TRUE(backend->ok());
-        render = &RenderSystem::Install(*engine, std::move(backend));
-        WindowSystem::Install(*engine, opened, wo);
-
+        OpenWindow();
+        if (!ready()) return;
         BuildScope scope;
         GameObject* go = GameObject::Create("Camera");
         go->tag = "MainCamera";
@@ -58,11 +31,6 @@ protected:
         camera->drawSky = false;
         camera->backgroundColor = {0, 0, 0, 1};
         glow->SetColor("_EmissionColor", {1, 0, 0, 1});
-    }
-    void TearDown() override {
-        engine.reset();
-        Application::Reset();
-        Screen::Reset();
     }
 
     // A rig of `bones` transforms under `root`, drawing `mesh`.
@@ -88,13 +56,9 @@ protected:
         return p[0] > 200 && p[1] < 60 && p[2] < 60;
     }
 
-    static VirtualDisplay* display;
-    std::unique_ptr<Engine> engine;
-    RenderSystem* render = nullptr;
     Camera* camera = nullptr;
     std::shared_ptr<Material> glow = std::make_shared<Material>(Color{0, 0, 0, 1});
 };
-VirtualDisplay* GlSkinning::display = nullptr;
 
 TEST_F(GlSkinning, EachVertexFollowsItsBoneAndAnEditedMeshIsDrawnAsEdited) {
     GameObject *root = nullptr, *arm = nullptr;

@@ -4,14 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <filesystem>
 
-#include "engine/core/Core.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/gl/GlBackend.h"
-#include "engine/window/WindowSystem.h"
-#include "tests/window/VirtualDisplay.h"
+#include "tests/window/GlWindow.h"
 
 // The GL driver keeps allocations past exit that are not the game's to free.
 extern "C" const char* __asan_default_options() {
@@ -47,50 +42,23 @@ SDL_Event Focus(bool gained) {
     return e;
 }
 
-class WindowEvents : public ::testing::Test {
+class WindowEvents : public GlWindowTest {
 protected:
-    static void SetUpTestSuite() { display = new VirtualDisplay(800, 600); }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
-
     void SetUp() override {
-        if (display->display().empty())
-            GTEST_SKIP() << display->why() << "; window tests need a virtual display";
         home = fs::temp_directory_path() / ("us_window_events_" + std::to_string(getpid()));
         fs::create_directories(home / "Pictures");
-        setenv("DISPLAY", display->display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-
-        engine = std::make_unique<Engine>();
-        InputSystem::Install(*engine);
-        WindowOptions wo;
-        wo.width = 320;
-        wo.height = 240;
-        wo.vsync = false;
-        OpenedWindow opened = WindowSystem::Open(wo);
-        ASSERT_TRUE(opened) << "no window on " << display->display();
-        RenderSystem::Install(*engine, std::make_unique<GlBackend>(opened.gles));
-        window = &WindowSystem::Install(*engine, opened, wo);
+        OpenWindow();
     }
     void TearDown() override {
-        engine.reset();
-        Application::Reset();
-        Screen::Reset();
+        GlWindowTest::TearDown();
         std::error_code ec;
         fs::remove_all(home, ec);
     }
 
-    static VirtualDisplay* display;
     fs::path home;
-    std::unique_ptr<Engine> engine;
-    WindowSystem* window = nullptr;
 };
-VirtualDisplay* WindowEvents::display = nullptr;
 
 struct FullscreenStep {
     const char* what;
