@@ -46,11 +46,18 @@ uint32_t SkinnedDrawSize(size_t vertices) {
     return std::bit_ceil(uint32_t(std::max<size_t>(vertices, 64)));
 }
 
+size_t SkinnedRunEnd(const std::vector<SkinnedInstance>& list, size_t first) {
+    const uint32_t size = SkinnedDrawSize(list[first].mesh->vertices.size());
+    size_t end = first + 1;
+    while (end < list.size() && SkinnedDrawSize(list[end].mesh->vertices.size()) == size)
+        ++end;
+    return end;
+}
+
 int SkinnedDrawCalls(const std::vector<SkinnedInstance>& list) {
     int n = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-        n += i == 0 || SkinnedDrawSize(list[i].mesh->vertices.size()) !=
-                           SkinnedDrawSize(list[i - 1].mesh->vertices.size());
+    for (size_t i = 0; i < list.size(); i = SkinnedRunEnd(list, i))
+        ++n;
     return n;
 }
 

@@ -56,7 +56,9 @@ struct SkinnedInstance {
 // at or above the mesh's own, so meshes of like size share a call and at most half of a
 // mesh's share runs spare.
 uint32_t SkinnedDrawSize(size_t vertices);
-// Calls for a list of skinned meshes: one per run of equal draw size.
+// Where the run of equal draw size that starts at `first` ends: one call draws it.
+size_t SkinnedRunEnd(const std::vector<SkinnedInstance>& list, size_t first);
+// Calls for a list of skinned meshes: one per run.
 int SkinnedDrawCalls(const std::vector<SkinnedInstance>& list);
 
 // Textured, coloured triangles: particles, blob shadows and UI.

@@ -134,10 +134,11 @@ std::string GlBackend::name() const {
 bool GlBackend::Build() {
     std::string header =
         gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    lit_.id = Link(header, shaders::kLitVertex, shaders::kLitFragment);
+    lit_.id = Link(header + shaders::kLitVertexOutputs, shaders::kLitVertex, shaders::kLitFragment, header);
     depth_.id = Link(header, shaders::kDepthVertex, shaders::kDepthFragment);
     const std::string skinning = header + shaders::kSkinning;
-    skinnedLit_.id = Link(skinning, shaders::kSkinnedLitVertex, shaders::kLitFragment, header);
+    skinnedLit_.id = Link(skinning + shaders::kLitVertexOutputs, shaders::kSkinnedLitVertex,
+                          shaders::kLitFragment, header);
     skinnedDepth_.id = Link(skinning, shaders::kSkinnedDepthVertex, shaders::kDepthFragment, header);
     sprite_.id = Link(header, shaders::kSpriteVertex, shaders::kSpriteFragment);
     sky_.id = Link(header, shaders::kFullscreenVertex, shaders::kSkyFragment);
@@ -390,9 +391,7 @@ void GlBackend::DrawSkinned(const std::vector<SkinnedInstance>& list, size_t fir
     glVertexAttribDivisor(7, 1);
     for (size_t i = 0; i < list.size();) {
         const uint32_t size = SkinnedDrawSize(list[i].mesh->vertices.size());
-        size_t j = i + 1;
-        while (j < list.size() && SkinnedDrawSize(list[j].mesh->vertices.size()) == size)
-            ++j;
+        const size_t j = SkinnedRunEnd(list, i);
         const size_t at = (first + i) * sizeof(SkinRecord);
         glVertexAttribIPointer(0, 4, GL_INT, stride, Offset(at + offsetof(SkinRecord, first)));
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(at + offsetof(SkinRecord, color)));

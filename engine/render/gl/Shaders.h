@@ -3,6 +3,18 @@
 // the subset shared by GLSL 3.30 and GLSL ES 3.00.
 namespace us::shaders {
 
+// What the lit programs' vertex shaders hand the lit fragment shader, and the matrices they
+// take; prefixed to both.
+inline constexpr const char* kLitVertexOutputs = R"(
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vShadowPos;
+)";
+
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -12,13 +24,6 @@ layout(location = 4) in vec4 aM2;
 layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vShadowPos;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -142,13 +147,6 @@ bool Skin(out vec3 world, out vec3 normal) {
 )";
 
 inline constexpr const char* kSkinnedLitVertex = R"(
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vShadowPos;
 void main() {
     vec3 w, n;
     bool drawn = Skin(w, n);
