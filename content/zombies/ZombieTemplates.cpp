@@ -340,6 +340,8 @@ void BuildZombie(GameObject& root, const Kind& k) {
         auto* rb = part->AddComponent<Rigidbody>();
         rb->SetMass(c.mass);
         rb->SetIsKinematic(true);
+        // The limbs of one rag doll pass through each other; its joints keep them apart.
+        rb->SetCollisionGroup(root.GetInstanceID());
         zm->bodies.emplace_back(rb);
         part->AddComponent<FirethrowerAttackTrigger>();
     }

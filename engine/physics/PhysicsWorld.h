@@ -13,9 +13,10 @@
 // Which pairs meet: a trigger with anything, when either side is a rigid body (kinematic or
 // dynamic), a trigger on one, or a character mover; two solid colliders when either is a
 // dynamic body (a mover counts as solid: it pushes dynamic bodies). The colliders of one body
-// (its own and the triggers on it) never meet each other. Layers must collide in the layer
-// matrix. Trigger events go to both objects (and to each side's body object). Triggers and
-// kinematic bodies at rest sleep: their pairs with sleeping bodies keep their last contacts.
+// (its own and the triggers on it) never meet each other, nor do two bodies of one collision
+// group. Layers must collide in the layer matrix. Trigger events go to both objects (and to
+// each side's body object). Triggers and kinematic bodies at rest sleep: their pairs with
+// sleeping bodies keep their last contacts.
 //
 // The definition is split by concern: PhysicsWorld.cpp (life and stepping), ...Bodies.cpp
 // (registration and building), ...Contacts.cpp (layers and pair filtering), ...Joints.cpp,
@@ -109,6 +110,8 @@ public:
     // After a switch between kinematic and dynamic: the body's mass, Bullet's list of moving
     // bodies and the pairs the mode decides, at its current pose and at rest.
     void SwitchMode(Rigidbody& rb);
+    // After a change of what a body meets (its collision group): its pairs are filtered again.
+    void Refresh(Rigidbody& rb) { Refile(rb); }
     // Mass, gravity and drag of a body in the world, without re-entry.
     void ApplySettings(Rigidbody& rb) { ApplyBodyMode(rb); }
     // Bullet's damping for the engine's drag at the current fixed step.

@@ -77,6 +77,13 @@ void Rigidbody::SetFriction(float f) {
     if (Live()) body_->setFriction(friction_);
 }
 
+void Rigidbody::SetCollisionGroup(int group) {
+    if (collisionGroup_ == group) return;
+    collisionGroup_ = group;
+    if (Live())
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->Refresh(*this);
+}
+
 void Rigidbody::SetMaxAngularVelocity(float w) {
     maxAngularVelocity_ = std::max(w, 0.0f);
 }

@@ -42,6 +42,11 @@ public:
     // every static surface has 0.5.
     float friction() const { return friction_; }
     void SetFriction(float f);
+    // Bodies that share a non-zero group never collide with one another, as the parts of one
+    // rag doll: its joints keep the limbs apart, and its own limbs heaped against each other
+    // would be most of a level's contact pairs. Triggers still meet them.
+    int collisionGroup() const { return collisionGroup_; }
+    void SetCollisionGroup(int group);
     // Radians per second.
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void SetMaxAngularVelocity(float w);
@@ -87,6 +92,7 @@ private:
     float angularDrag_ = 0.05f;
     float friction_ = 0.5f;
     float maxAngularVelocity_ = 7;
+    int collisionGroup_ = 0;
 
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;

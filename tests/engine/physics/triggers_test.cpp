@@ -243,5 +243,22 @@ TEST_F(Triggers, TheLayerMatrixKeepsIgnoredLayersApart) {
     EXPECT_LT(other->transform()->position().y, -1);
 }
 
+TEST_F(Triggers, BodiesOfOneCollisionGroupPassThroughEachOther) {
+    Ground();
+    Rigidbody* lower = Ball("lower", Vec3(0, 0.5f, 0));
+    Rigidbody* upper = Ball("upper", Vec3(0, 2, 0));
+    Rigidbody* stranger = Ball("stranger", Vec3(0, 4, 0));
+    lower->SetCollisionGroup(7);
+    upper->SetCollisionGroup(7);
+    engine.RunSeconds(1.5f);
+    EXPECT_NEAR(upper->transform()->position().y, 0.5f, 0.05f) << "falls through its own group";
+    EXPECT_NEAR(stranger->transform()->position().y, 1.5f, 0.05f) << "lands on the group";
+
+    // Joining the group at run time lets go of the pair already touching.
+    stranger->SetCollisionGroup(7);
+    engine.RunSeconds(1.5f);
+    EXPECT_NEAR(stranger->transform()->position().y, 0.5f, 0.05f);
+}
+
 }  // namespace
 }  // namespace us::test
