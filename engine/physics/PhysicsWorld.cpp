@@ -335,6 +335,7 @@ void PhysicsWorld::FixedStep(float dt) {
     Flush();
     SyncFromTransforms();
     CapSpins(dt);
+    EngageJointLimits(dt);
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
     CheckJointBreaks();

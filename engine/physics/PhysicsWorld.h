@@ -6,9 +6,10 @@
 // Each fixed step: pending registrations are applied; static colliders, triggers and
 // kinematic bodies take their transforms' poses (a dynamic body whose transform was set by
 // the game is moved there); the spin a push gives within the step is capped at each body's
-// maximum angular velocity; the world steps once; dynamic bodies write their poses back,
-// parents before children; joints above their break limits break; character movers fall;
-// then trigger enter/stay/exit and collision enter are delivered.
+// maximum angular velocity; joint limits out of reach within the step are left out of it;
+// the world steps once; dynamic bodies write their poses back, parents before children;
+// joints above their break limits break; character movers fall; then trigger
+// enter/stay/exit and collision enter are delivered.
 //
 // Which pairs meet: a trigger with anything, when either side is a rigid body (kinematic or
 // dynamic), a trigger on one, or a character mover; two solid colliders when either is a
@@ -147,6 +148,8 @@ private:
     // Keeps each body's spin over the step within its maximum angular velocity.
     void CapSpins(float dt);
     void WriteBack();
+    // Leaves out of the coming step the limits that joints cannot reach within it.
+    void EngageJointLimits(float dt);
     void CheckJointBreaks();
     void RefileAll();
     Rigidbody* FindBodyFor(const Collider& c) const;

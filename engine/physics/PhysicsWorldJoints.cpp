@@ -26,14 +26,26 @@ float MotionHigh(ConfigurableJointMotion m, float hi) {
     return m == ConfigurableJointMotion::Locked ? 0 : m == ConfigurableJointMotion::Free ? -1 : hi;
 }
 
+// The range of limited angular axis `i`, in radians.
+float LimitLow(const ConfigurableJoint& j, int i) {
+    return math::kDeg2Rad * (i == 0 ? j.lowAngularXLimit : i == 1 ? -j.angularYLimit : -j.angularZLimit);
+}
+float LimitHigh(const ConfigurableJoint& j, int i) {
+    return math::kDeg2Rad * (i == 0 ? j.highAngularXLimit : i == 1 ? j.angularYLimit : j.angularZLimit);
+}
+
+ConfigurableJointMotion AngularMotion(const ConfigurableJoint& j, int i) {
+    return i == 0 ? j.angularXMotion : i == 1 ? j.angularYMotion : j.angularZMotion;
+}
+
 void ApplyLimits(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
-    float r = math::kDeg2Rad;
-    c.setAngularLowerLimit(btVector3(MotionLow(j.angularXMotion, j.lowAngularXLimit * r),
-                                     MotionLow(j.angularYMotion, -j.angularYLimit * r),
-                                     MotionLow(j.angularZMotion, -j.angularZLimit * r)));
-    c.setAngularUpperLimit(btVector3(MotionHigh(j.angularXMotion, j.highAngularXLimit * r),
-                                     MotionHigh(j.angularYMotion, j.angularYLimit * r),
-                                     MotionHigh(j.angularZMotion, j.angularZLimit * r)));
+    btVector3 lo, hi;
+    for (int i = 0; i < 3; ++i) {
+        lo[i] = MotionLow(AngularMotion(j, i), LimitLow(j, i));
+        hi[i] = MotionHigh(AngularMotion(j, i), LimitHigh(j, i));
+    }
+    c.setAngularLowerLimit(lo);
+    c.setAngularUpperLimit(hi);
     c.setLinearLowerLimit(btVector3(MotionLow(j.xMotion, -j.linearLimit),
                                     MotionLow(j.yMotion, -j.linearLimit),
                                     MotionLow(j.zMotion, -j.linearLimit)));
@@ -42,7 +54,42 @@ void ApplyLimits(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) 
                                     MotionHigh(j.zMotion, j.linearLimit)));
 }
 
+// A limited axis far from both of its limits is left out of the step. Bullet solves every
+// limited axis as two rows, whether near its limits or not: a rag doll's fifteen joints are
+// 135 rows, each solved ten times a step. A limit can only act on an axis that could reach it
+// within the step: one nearer than a margin plus the joint's relative spin over the step,
+// with half as much again to spare.
+constexpr float kLimitMargin = 0.1f;         // radians, about 6 degrees
+constexpr float kLimitReachPerSpeed = 1.5f;  // steps of spin
+
+void EngageNearLimits(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j, float dt) {
+    c.calculateTransforms();
+    btVector3 spin = c.getRigidBodyB().getAngularVelocity() - c.getRigidBodyA().getAngularVelocity();
+    float reach = kLimitMargin + spin.length() * dt * kLimitReachPerSpeed;
+    for (int i = 0; i < 3; ++i) {
+        if (AngularMotion(j, i) != ConfigurableJointMotion::Limited) continue;
+        float angle = c.getAngle(i), lo = LimitLow(j, i), hi = LimitHigh(j, i);
+        bool near = angle - lo < reach || hi - angle < reach;
+        btRotationalLimitMotor2& limit = *c.getRotationalLimitMotor(i);
+        limit.m_loLimit = near ? lo : MotionLow(ConfigurableJointMotion::Free, 0);
+        limit.m_hiLimit = near ? hi : MotionHigh(ConfigurableJointMotion::Free, 0);
+    }
+}
+
 }  // namespace
+
+void PhysicsWorld::EngageJointLimits(float dt) {
+    auto awake = [](const btRigidBody& b) { return !b.isStaticOrKinematicObject() && b.isActive(); };
+    auto limited = [](const ConfigurableJoint& j) {
+        return AngularMotion(j, 0) == ConfigurableJointMotion::Limited ||
+               AngularMotion(j, 1) == ConfigurableJointMotion::Limited ||
+               AngularMotion(j, 2) == ConfigurableJointMotion::Limited;
+    };
+    for (ConfigurableJoint* j : joints_)
+        if (j->constraint_ && limited(*j) &&
+            (awake(j->constraint_->getRigidBodyA()) || awake(j->constraint_->getRigidBodyB())))
+            EngageNearLimits(*j->constraint_, *j, dt);
+}
 
 void PhysicsWorld::Add(ConfigurableJoint& j) {
     if (j.registered_) return;
