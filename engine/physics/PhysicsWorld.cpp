@@ -13,6 +13,7 @@
 #include "engine/physics/ContactEvents.h"
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SolverRows.h"
 
 extern btScalar gDeactivationTime;
 
@@ -42,7 +43,7 @@ PhysicsWorld::PhysicsWorld()
     : config_(world_detail::MakeCollisionConfiguration()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver_(solver_rows::MakeSolver()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())),
       filter_(world_detail::MakePairFilter(*this)),

@@ -70,7 +70,8 @@ bool PhysicsWorld::PairWanted(const btCollisionObject& a, const btCollisionObjec
     if (a.getUserIndex() == kTrigger || b.getUserIndex() == kTrigger) return moving(a) || moving(b);
     if (a.getUserIndex() == kBody && b.getUserIndex() == kBody) {
         int group = static_cast<const Rigidbody*>(a.getUserPointer())->collisionGroup();
-        if (group != 0 && group == static_cast<const Rigidbody*>(b.getUserPointer())->collisionGroup()) return false;
+        if (group != 0 && group == static_cast<const Rigidbody*>(b.getUserPointer())->collisionGroup())
+            return false;
     }
     return dynamic(a) || dynamic(b);
 }
