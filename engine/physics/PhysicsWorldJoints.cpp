@@ -71,8 +71,9 @@ void EngageNearLimits(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint
         float angle = c.getAngle(i), lo = LimitLow(j, i), hi = LimitHigh(j, i);
         bool near = angle - lo < reach || hi - angle < reach;
         btRotationalLimitMotor2& limit = *c.getRotationalLimitMotor(i);
-        limit.m_loLimit = near ? lo : MotionLow(ConfigurableJointMotion::Free, 0);
-        limit.m_hiLimit = near ? hi : MotionHigh(ConfigurableJointMotion::Free, 0);
+        // As the constraint's own setters store them.
+        limit.m_loLimit = near ? btNormalizeAngle(lo) : MotionLow(ConfigurableJointMotion::Free, 0);
+        limit.m_hiLimit = near ? btNormalizeAngle(hi) : MotionHigh(ConfigurableJointMotion::Free, 0);
     }
 }
 
