@@ -326,6 +326,18 @@ bool GlBackend::UploadSkinned(const ViewData& v) {
     if (!instances) return false;
     glActiveTexture(GL_TEXTURE0 + kStoreUnit);
     glBindTexture(GL_TEXTURE_2D, storeTex_);
+    // Every instance's record, or false as soon as a mesh does not fit.
+    auto storeAll = [&] {
+        skinRecords_.clear();
+        for (auto* list : lists)
+            for (const SkinnedInstance& s : *list) {
+                int32_t first = StoreMesh(*s.mesh);
+                if (first < 0) return false;
+                skinRecords_.push_back({first, int32_t(s.mesh->vertices.size()), int32_t(s.palette),
+                                        int32_t(s.bones), s.color, s.emission});
+            }
+        return true;
+    };
     bool stored = false;
     for (int attempt = 0; attempt < 2 && !stored; ++attempt) {
         if (attempt) {
@@ -338,18 +350,7 @@ bool GlBackend::UploadSkinned(const ViewData& v) {
                 rows *= 2;
             ResizeStore(rows);
         }
-        stored = true;
-        skinRecords_.clear();
-        for (auto* list : lists)
-            for (const SkinnedInstance& s : *list) {
-                int32_t first = StoreMesh(*s.mesh);
-                if (first < 0) {
-                    stored = false;
-                    break;
-                }
-                skinRecords_.push_back({first, int32_t(s.mesh->vertices.size()), int32_t(s.palette),
-                                        int32_t(s.bones), s.color, s.emission});
-            }
+        stored = storeAll();
     }
     if (!stored) {
         glActiveTexture(GL_TEXTURE0);
