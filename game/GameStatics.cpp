@@ -8,7 +8,6 @@
 #include "game/level/LighterEnable.h"
 #include "game/level/MusicPlayer.h"
 #include "game/level/NoticeSounds.h"
-#include "game/level/PanelNavigator.h"
 #include "game/level/radarProcessing.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SaveProblemNotice.h"
@@ -34,7 +33,6 @@ void ResetGameStatics() {
     MusicPlayer::stopTrigger = false;
     NoticeSounds::headshotTrigger = false;
     NoticeSounds::captionRequest.clear();
-    PanelNavigator::ResetStatics();
     radarProcessing::ResetStatics();
     MainMenu::instance.Reset();
     MainMenu::godMode = false;

@@ -323,9 +323,6 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     auto* nav = panel->gameObject()->AddComponent<PanelNavigator>();
     nav->focusFrame = frame->GetComponent<RectTransform>();
     Ref<HUDProcessing> target(&hud);
-    nav->onBack = [target] {
-        if (target) target->CloseSettings();
-    };
 
     for (int column = 0; column < 2; ++column)
         Label("Heading", panel,
@@ -425,9 +422,6 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
     auto* nav = page->gameObject()->AddComponent<PanelNavigator>();
     nav->focusFrame = frame->GetComponent<RectTransform>();
     Ref<HUDProcessing> target(&hud);
-    nav->onBack = [target] {
-        if (target) target->ShowControlsPage(false);
-    };
     Button* back = ui::CreateButton("Back", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {170, 40}}, "Back");
     back->onClick.AddListener([target] {
         if (target) target->ShowControlsPage(false);

@@ -20,6 +20,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "engine/ui/UIPanel.h"
 #include "game/menus/BlinkText.h"
 #include "game/perks/PerksProcessor.h"
 #include "game/player/PlayerMovement.h"
@@ -179,6 +180,12 @@ void BuildPanel(Transform* canvas, PerksProcessor& perks) {
     ui::CreateText("Hint", panel, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-40, 24}},
                    "A perk fires when the ring reads READY, each once a level.  E or pad X closes.", 16,
                    {0.75f, 0.78f, 0.8f, 1});
+    // The choice stops the game (slow motion): the panel takes every device; Back closes it.
+    auto* owner = bg->gameObject()->AddComponent<UIPanel>();
+    Ref<PerksProcessor> processor(&perks);
+    owner->onBack = [processor] {
+        if (processor && processor->state) processor->ChangeState();
+    };
     bg->gameObject()->SetActive(false);
     perks.perksPanel = bg->gameObject();
 }

@@ -32,8 +32,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "engine/ui/UIPanel.h"
 #include "game/level/CameraSFXProcessor.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/PanelNavigator.h"
 #include "game/menus/SaveProblemNotice.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerAnimIK.h"
@@ -59,7 +61,10 @@ struct PanelSpec {
     float width = 620;
 };
 
-// A centred, hidden panel with a title, a text and a row of buttons that call the HUD.
+// A centred, hidden panel with a title, a text and a row of buttons that call the HUD. The HUD
+// says which panels are modal and what Back does on each; while modal the panel is worked by
+// keys and pad through a navigator over its buttons, otherwise by its first button (Enter,
+// the pad's A).
 GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& spec,
                       Text** bodyOut = nullptr) {
     Image* bg = ui::CreateImage(spec.name, canvas,
@@ -75,14 +80,19 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
     float total = float(spec.buttons.size()) * width + float(spec.buttons.size() - 1) * gap;
     float x = -total / 2 + width / 2;
     Ref<HUDProcessing> target(hud);
+    auto* owner = bg->gameObject()->AddComponent<UIPanel>();
+    std::vector<Selectable*> row;
     for (const auto& [label, action] : spec.buttons) {
         Button* b =
             ui::CreateButton(label, panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 30}, {width, 48}}, label);
         b->onClick.AddListener([target, act = action] {
             if (target) (target.get()->*act)();
         });
+        if (!owner->mainControl) owner->mainControl = Ref<Selectable>(b);
+        row.push_back(b);
         x += width + gap;
     }
+    if (!row.empty()) PanelNavigator::Attach(*bg->gameObject(), panel, row, true);
     bg->gameObject()->SetActive(false);
     return bg->gameObject();
 }

@@ -11,6 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "engine/ui/UIPanel.h"
+#include "game/level/PanelNavigator.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/AgePopup.h"
 #include "game/services/LocalAdvertPanel.h"
@@ -105,6 +107,12 @@ void ShowAdvertScreen(platform::AdKind kind, bool nonPersonalised, platform::AdS
     ad->onClosed = [closed](bool completed) {
         if (closed) closed(completed);
     };
+    // Full screen over everything: the advert owns every device while it shows.
+    Ref<LocalAdvertPanel> target(ad);
+    canvas->gameObject()->AddComponent<UIPanel>()->onBack = [target] {
+        if (target) target->Back();
+    };
+    PanelNavigator::Attach(*canvas->gameObject(), root, {close}, true);
     if (events.opened) events.opened();
 }
 
@@ -129,6 +137,9 @@ void ShowConsentScreen(std::function<void(bool)> answered) {
     Button* no =
         ui::CreateButton("NonPersonalised", p, Centre(200, -140, 360, 56), "Non-personalised adverts");
     no->onClick.AddListener([answer] { answer(false); });
+    // An answer is needed: Back has nowhere to go.
+    canvas->gameObject()->AddComponent<UIPanel>();
+    PanelNavigator::Attach(*canvas->gameObject(), p, {yes, no}, true);
 }
 
 void ShowReviewScreen(std::function<void()> closed) {
@@ -146,6 +157,9 @@ void ShowReviewScreen(std::function<void()> closed) {
     rate->onClick.AddListener(close);
     Button* later = ui::CreateButton("Later", p, Centre(130, -80, 220, 50), "Not now");
     later->onClick.AddListener(close);
+    // Enter or A rates (the first button has the focus); Back is "Not now".
+    canvas->gameObject()->AddComponent<UIPanel>()->onBack = close;
+    PanelNavigator::Attach(*canvas->gameObject(), p, {rate, later}, true);
 }
 
 void ShowAgeGate(std::function<void()> done) {
@@ -191,6 +205,15 @@ void ShowAgeGate(std::function<void()> done) {
         if (target) target->OnDone();
     });
     gate->DoneBtn.emplace_back(doneButton->GetComponent<RectTransform>());
+    // The answers, then the ages, then Done, in reading order; the gate must be answered.
+    std::vector<Selectable*> order;
+    for (auto& b : gate->AnswerButton)
+        order.push_back(b.get());
+    for (auto& b : gate->AgeButtons)
+        order.push_back(b.get());
+    order.push_back(doneButton);
+    canvas->gameObject()->AddComponent<UIPanel>();
+    PanelNavigator::Attach(*canvas->gameObject(), p, order, true);
     Ref<GameObject> root(canvas->gameObject());
     gate->onDone = [root, done] {
         if (root) Destroy(root.get());

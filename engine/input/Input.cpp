@@ -84,14 +84,18 @@ KeyCode MouseKey(int button) {
 }
 }  // namespace
 
+// The pointer's own state: a press claimed by a panel's control is still the pointer's.
 bool Input::GetMouseButton(int button) {
-    return GetKey(MouseKey(button));
+    auto* s = InputSystem::Current();
+    return s && button >= 0 && button <= 4 && s->KeyRaw(MouseKey(button));
 }
 bool Input::GetMouseButtonDown(int button) {
-    return GetKeyDown(MouseKey(button));
+    auto* s = InputSystem::Current();
+    return s && button >= 0 && button <= 4 && s->KeyDownRaw(MouseKey(button));
 }
 bool Input::GetMouseButtonUp(int button) {
-    return GetKeyUp(MouseKey(button));
+    auto* s = InputSystem::Current();
+    return s && button >= 0 && button <= 4 && s->KeyUpRaw(MouseKey(button));
 }
 
 Vec2 Input::mousePosition() {

@@ -365,6 +365,8 @@ void InputSystem::Press(KeyCode k) {
     if (held_[Index(k)]) return;
     held_[Index(k)] = true;
     down_[Index(k)] = true;
+    // A new press is nobody's yet, even let go and pressed again within one frame.
+    claimed_.reset(Index(k));
 }
 
 void InputSystem::Release(KeyCode k) {
@@ -430,6 +432,8 @@ void InputSystem::FingerDown(long long device, bool fromMouse, Vec2 pos) {
         // The pointer jumps to the finger; only the finger's motion counts as mouse motion.
         mouse_ = pos;
         Press(KeyCode::Mouse0);
+        // A finger is not a click: the named buttons bound to the mouse do not hear it.
+        claimed_.set(Index(KeyCode::Mouse0));
     }
     fingers_.push_back(f);
 }
@@ -508,6 +512,8 @@ void InputSystem::Apply(const InputEvent& e) {
             if (e.button == 0 && Input::mouseAsTouch && !held_[Index(KeyCode::Mouse0)])
                 FingerDown(0, true, mouse_);
             Press(MouseKey(e.button));
+            // The button plays a finger, so it is not also the mouse's click.
+            if (e.button == 0 && Input::mouseAsTouch) claimed_.set(Index(KeyCode::Mouse0));
             break;
         case K::MouseUp:
             if (e.button < 0 || e.button > 4) break;
@@ -576,8 +582,16 @@ void InputSystem::Apply(const InputEvent& e) {
 
 // ---- sampling ----
 
+void InputSystem::Claim(KeyCode k) {
+    if (k >= KeyCode::Count) return;
+    const size_t i = Index(k);
+    if (held_[i] || down_[i] || up_[i]) claimed_.set(i);
+}
+
 void InputSystem::BeginFrame() {
     ++frame_;
+    // A claim lasts through the frame its key is let go in.
+    claimed_ &= held_;
     down_.reset();
     up_.reset();
     mouseDelta_ = scroll_ = Vec2(0, 0);
@@ -713,8 +727,16 @@ std::optional<float> InputSystem::Axis(std::string_view name, bool raw) const {
     return raw ? it->second.raw : it->second.smooth;
 }
 
+std::optional<float> InputSystem::AxisWithoutMouse(std::string_view name) const {
+    if (auto it = scriptedAxes_.find(name); it != scriptedAxes_.end()) return it->second;
+    auto it = axisStates_.find(name);
+    const AxisBinding* a = bindings_.FindAxis(name);
+    if (it == axisStates_.end() || !a) return std::nullopt;
+    return MaxMagnitude(it->second.keys, PadTerm(*a)) * (a->invert ? -1.0f : 1.0f);
+}
+
 bool InputSystem::Held(const ButtonBinding& b) const {
-    if (std::any_of(b.keys.begin(), b.keys.end(), [&](KeyCode k) { return held_[Index(k)]; })) return true;
+    if (std::any_of(b.keys.begin(), b.keys.end(), [&](KeyCode k) { return Key(k); })) return true;
     return b.padAxis && PadAxisValue(*b.padAxis) > b.threshold;
 }
 
@@ -740,7 +762,8 @@ std::optional<bool> InputSystem::Button(std::string_view name, Edge edge) const 
     }
     if (r || !b) return r;
     auto anyKey = [&](const std::bitset<kKeyCodeCount>& bits) {
-        return std::any_of(b->keys.begin(), b->keys.end(), [&](KeyCode k) { return bits[Index(k)]; });
+        return std::any_of(b->keys.begin(), b->keys.end(),
+                           [&](KeyCode k) { return bits[Index(k)] && !claimed_[Index(k)]; });
     };
     bool trigNow = b->padAxis && PadAxisValue(*b->padAxis) > b->threshold;
     bool trigBefore = b->padAxis && padPrevious_[size_t(*b->padAxis)] > b->threshold;

@@ -71,19 +71,31 @@ public:
 
     void BeginFrame() override;
 
-    // The snapshot, for the facade.
+    // The snapshot, for the facade. A claimed key reads as up here and in the named buttons.
     const std::vector<Touch>& touches() const { return touches_; }
-    bool Key(KeyCode k) const { return held_[Index(k)]; }
-    bool KeyDown(KeyCode k) const { return down_[Index(k)]; }
-    bool KeyUp(KeyCode k) const { return up_[Index(k)]; }
-    bool AnyKey() const { return held_.any(); }
-    bool AnyKeyDown() const { return down_.any(); }
+    bool Key(KeyCode k) const { return held_[Index(k)] && !claimed_[Index(k)]; }
+    bool KeyDown(KeyCode k) const { return down_[Index(k)] && !claimed_[Index(k)]; }
+    bool KeyUp(KeyCode k) const { return up_[Index(k)] && !claimed_[Index(k)]; }
+    bool AnyKey() const { return (held_ & ~claimed_).any(); }
+    bool AnyKeyDown() const { return (down_ & ~claimed_).any(); }
+    // The device's own state, claimed or not: what the pointer queries answer.
+    bool KeyRaw(KeyCode k) const { return held_[Index(k)]; }
+    bool KeyDownRaw(KeyCode k) const { return down_[Index(k)]; }
+    bool KeyUpRaw(KeyCode k) const { return up_[Index(k)]; }
+    // Takes the press of `k` (held, or going down or up this frame) for whoever claims it: a
+    // panel's control or a Back press. Until the key is let go it reads as up to everyone
+    // else, so the press that works a panel never also fires, kicks or pauses. A key that is
+    // not pressed is left alone.
+    void Claim(KeyCode k);
+    bool Claimed(KeyCode k) const { return claimed_[Index(k)]; }
     Vec2 mousePosition() const { return mouse_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     Vec2 scrollDelta() const { return scroll_; }
     bool mouseSeen() const { return mouseSeen_; }
     // Nullopt for a name the bindings and the script do not know.
     std::optional<float> Axis(std::string_view name, bool raw) const;
+    // The smoothed axis as the keys and the pad alone give it (the pointer is not looking).
+    std::optional<float> AxisWithoutMouse(std::string_view name) const;
     enum class Edge { Held, Down, Up };
     std::optional<bool> Button(std::string_view name, Edge edge) const;
     void ResetAxes();
@@ -155,7 +167,7 @@ private:
     std::vector<InputEvent> queue_;
     int frame_ = -1;
 
-    std::bitset<kKeyCodeCount> held_, down_, up_;
+    std::bitset<kKeyCodeCount> held_, down_, up_, claimed_;
     Vec2 mouse_{0, 0}, mouseDelta_{0, 0}, scroll_{0, 0};
     bool mouseSeen_ = false;
     std::vector<Finger> fingers_;

@@ -8,10 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Registry.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/Graphic.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UIPanel.h"
 #include "engine/ui/UIMesh.h"
 #include "engine/ui/UIStructure.h"
 
@@ -244,6 +247,8 @@ void UISystem::LayoutAll() {
 
 GameObject* UISystem::Raycast(Vec2 screen, Vec3* worldPoint) {
     EnsureTrees();
+    // Under a modal panel nothing else on any canvas takes a pointer.
+    const UIPanel* modal = UIPanel::TopModal();
     for (auto it = trees_.rbegin(); it != trees_.rend(); ++it) {
         Canvas* c = it->canvas;
         Vec3 world{screen.x, screen.y, 0};
@@ -255,6 +260,7 @@ GameObject* UISystem::Raycast(Vec2 screen, Vec3* worldPoint) {
                 !g->mask->ClipBox().Contains({world.x, world.y}))
                 continue;
             if (graphic->raycastTarget && graphic->HitTest(world)) {
+                if (modal && !UIPanel::Holds(*modal, graphic->gameObject())) continue;
                 if (worldPoint) *worldPoint = world;
                 return graphic->gameObject();
             }
@@ -267,6 +273,27 @@ bool UISystem::IsPointerOverGameObject(int pointerId) const {
     auto it = pointers_.find(pointerId);
     return it != pointers_.end() && it->second.overUi;
 }
+
+bool UISystem::PressTaken(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.pressed && it->second.taken;
+}
+
+namespace {
+
+// Whether a press on `hit` is the UI's: on a control, on an open panel, or anywhere under a
+// modal panel.
+bool PanelPress(GameObject* hit, bool control) {
+    if (UIPanel::TopModal()) return true;
+    if (!hit) return false;
+    if (control) return true;
+    for (Transform* t = hit->transform(); t; t = t->parent())
+        if (auto* panel = t->gameObject()->GetComponent<UIPanel>(); panel && panel->isActiveAndEnabled())
+            return true;
+    return false;
+}
+
+}  // namespace
 
 void UISystem::Process(const Pointer& p) {
     PointerState& st = pointers_[p.id];
@@ -307,6 +334,11 @@ void UISystem::Process(const Pointer& p) {
         st.press = Ref<GameObject>(down ? down : click);
         st.click = Ref<GameObject>(click);
         st.drag = Ref<GameObject>(OwnerOf<IDragHandler>(hit));
+        // A finger on a touch control is the player's; only a panel takes a finger.
+        const bool mouse = p.id < 0;
+        st.taken = PanelPress(hit, mouse && (down || click || st.drag));
+        if (st.taken && mouse)
+            if (InputSystem* in = InputSystem::Current()) in->Claim(KeyCode::Mouse0);
     } else if (st.pressed && p.position != st.last && st.drag) {
         e.pressPosition = st.pressPosition;
         e.pointerPress = st.press;
@@ -362,7 +394,36 @@ void UISystem::BeginFrame() {
         list.push_back(p);
     }
     ProcessPointers(list);
+    RouteKeys();
     RunOverlaps();
+}
+
+void UISystem::RouteKeys() {
+    InputSystem* in = InputSystem::Current();
+    UIPanel* top = UIPanel::Top();
+    if (!in || !top) return;
+    auto take = [in](std::initializer_list<KeyCode> keys) {
+        bool any = false;
+        for (KeyCode k : keys)
+            if (in->KeyDown(k)) {
+                in->Claim(k);
+                any = true;
+            }
+        return any;
+    };
+    if (top->modal) {
+        // Esc is the modal's, to back out of it, whether or not it has anywhere to go.
+        if (take({KeyCode::Escape, KeyCode::JoystickButton1}) && top->onBack) top->onBack();
+        return;
+    }
+    // A non-modal panel lets Esc through (it pauses the level) but takes its pad buttons.
+    if (top->onBack && take({KeyCode::JoystickButton1})) {
+        top->onBack();
+        return;
+    }
+    Selectable* main = top->mainControl.get();
+    if (main && main->IsInteractable() && take({KeyCode::JoystickButton0, KeyCode::Return, KeyCode::KeypadEnter}))
+        if (auto* button = dynamic_cast<Button*>(main)) button->Press();
 }
 
 void UISystem::RunOverlaps() {

@@ -57,6 +57,10 @@ public:
     GameObject* Raycast(Vec2 screen, Vec3* worldPoint = nullptr);
     // Whether the pointer (finger id, or -1 for the mouse) is over a UI graphic.
     bool IsPointerOverGameObject(int pointerId = -1) const;
+    // Whether the press of the pointer (finger id, or -1 for the mouse) still down is a
+    // panel's: it landed on an open panel, or any press while a modal panel is on top. The
+    // game leaves such a finger alone; the mouse's is claimed from the named buttons.
+    bool PressTaken(int pointerId) const;
 
     // Positions of the canvas' elements whose layout changed, the canvases' scale from their
     // scalers, the sliders' visuals and the selectables' tints.
@@ -71,6 +75,7 @@ private:
         Vec2 pressPosition{0, 0}, last{0, 0};
         bool pressed = false;
         bool overUi = false;
+        bool taken = false;  // the press is a panel's (PressTaken)
     };
     // What lies under one root canvas, in drawing order.
     struct Tree {
@@ -119,6 +124,8 @@ private:
     static bool SameShape(Transform* t, const std::vector<Tree::Shape>& shape, size_t& at);
     static void LayOut(Tree& tree);
     void Process(const Pointer& p);
+    // Back and a non-modal panel's main button, for the panel on top (UIPanel).
+    void RouteKeys();
     void RunOverlaps();
 
     std::vector<Tree> trees_;

@@ -2,9 +2,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIPanel.h"
 #include "game/MessageNames.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
@@ -65,7 +67,24 @@ void HUDProcessing::Messages(MessageTable& m) {
     m.On(msg::kOnApplicationFocus, &HUDProcessing::OnApplicationFocus);
 }
 
+namespace {
+
+bool IsModal(const GameObject& panel) {
+    const UIPanel* p = panel.GetComponent<UIPanel>();
+    return p && p->modal;
+}
+
+}  // namespace
+
+bool HUDProcessing::ModalOpen(const GameObject* except) const {
+    return panels_.AnyOpen(IsModal, except);
+}
+
 void HUDProcessing::Show(const Ref<GameObject>& panel, bool on) {
+    // The help or the objective opened over a modal panel (the help from the pause panel) is
+    // modal while it covers it: the game under them is stopped still.
+    if (on && panel && (panel == helpMenu || panel == startMenu))
+        if (auto* owner = panel->GetComponent<UIPanel>()) owner->modal = ModalOpen(panel.get());
     if (on)
         panels_.Open(panel.get());
     else
@@ -112,12 +131,44 @@ void HUDProcessing::Awake() {
     panels_.SetListener([this](GameObject& panel, bool opened) {
         GameEvents::Emit("panel", {{"name", panel.name}, {"action", opened ? "opened" : "closed"}});
         ApplyCursor();
-        // A click meant for a panel's button must not also fire the gun behind it.
-        GunShootingBase::SetModalHold(GunShootingBase::kPanelHold, !panels_.Empty());
+        // A modal panel stops the game: the gun behind it is held. The help and the objective
+        // let the player fight on.
+        GunShootingBase::SetModalHold(GunShootingBase::kPanelHold, ModalOpen());
     });
 }
 
+void HUDProcessing::OwnPanels() {
+    // Who takes the input while each panel is up, and what Back (Esc, the pad's B) does there:
+    // the objective and the help leave the player fighting; the rest stop the game. On the
+    // pause and the end panels Back is the Esc key's pause toggle, as it always has been.
+    using Action = void (HUDProcessing::*)();
+    struct Owned {
+        Ref<GameObject>* panel;
+        bool modal;
+        Action back;
+    };
+    const Owned owned[] = {{&startMenu, false, &HUDProcessing::CloseObjectives},
+                           {&helpMenu, false, &HUDProcessing::CloseHelp},
+                           {&settingsMenu, true, &HUDProcessing::CloseSettings},
+                           {&controlsPage, true, &HUDProcessing::CloseControlsPage},
+                           {&pauseMenu, true, &HUDProcessing::Paused},
+                           {&finishMenu, true, &HUDProcessing::Paused},
+                           {&failMenu, true, &HUDProcessing::Paused}};
+    Ref<HUDProcessing> self(this);
+    for (const Owned& o : owned) {
+        GameObject* panel = o.panel->get();
+        if (!panel) continue;
+        UIPanel* owner = panel->GetComponent<UIPanel>();
+        if (!owner) owner = panel->AddComponent<UIPanel>();
+        owner->modal = o.modal;
+        owner->onBack = [self, back = o.back] {
+            if (self) (self.get()->*back)();
+        };
+    }
+}
+
 void HUDProcessing::Start() {
+    OwnPanels();
     if (auto* canvas = GetComponent<Canvas>()) {
         canvas->renderMode = RenderMode::ScreenSpaceOverlay;
         canvas->worldCamera = Camera::main();
@@ -200,6 +251,14 @@ void HUDProcessing::KeyboardShortcuts() {
             TogglePause();
     }
     if (Input::GetKeyDown(KeyCode::Backspace)) ExitToMainMenu();
+    // The pad's Start pauses and resumes, but never resumes from under another modal panel.
+    if (Input::GetKeyDown(KeyCode::JoystickButton6)) {
+        const UIPanel* top = UIPanel::TopModal();
+        if (!top || (pauseMenu && top->gameObject() == pauseMenu.get())) {
+            if (InputSystem* in = InputSystem::Current()) in->Claim(KeyCode::JoystickButton6);
+            TogglePause();
+        }
+    }
 }
 
 void HUDProcessing::EndChecks() {

@@ -113,6 +113,7 @@ public:
     void CloseSettings();
     // Shows the bindings page of the settings window over its rows, or the rows again.
     void ShowControlsPage(bool on);
+    void CloseControlsPage() { ShowControlsPage(false); }
     bool ControlsPageShown() const;
     // Hides the touch controls for the rest of the level; the gauges stay, moved onto the HUD.
     void HideMobileControls();
@@ -125,6 +126,8 @@ public:
     void ShowPanel(GameObject* panel, bool on) { Show(Ref<GameObject>(panel), on); }
 
 private:
+    // Marks each of the HUD's panels modal or not and gives it its Back.
+    void OwnPanels();
     // The HUD's own frame: the pushed values drawn, the compass turned, the alarms noted.
     void Display();
     void Compass();
@@ -141,6 +144,8 @@ private:
     void Show(const Ref<GameObject>& panel, bool on);
     // On screen, not merely open under another panel.
     bool Shown(const Ref<GameObject>& panel) const;
+    // Whether a modal panel other than `except` is open, covered or not.
+    bool ModalOpen(const GameObject* except = nullptr) const;
     // The pointer is the player's aim while no panel is open, and a pointer on any panel.
     void ApplyCursor() const;
     const char* StateName() const;

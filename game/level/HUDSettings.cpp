@@ -10,7 +10,6 @@
 #include "game/level/AudioSettings.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
-#include "game/level/PanelNavigator.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/GunShootingBase.h"
@@ -143,9 +142,6 @@ void HUDProcessing::CloseSettings() {
 void HUDProcessing::ShowControlsPage(bool on) {
     if (!controlsPage || controlsPage->activeSelf() == on) return;
     controlsPage->SetActive(on);
-    // The rows under the page keep their focus for when the page goes, and take no keys meanwhile.
-    if (PanelNavigator* rows = settingsMenu ? settingsMenu->GetComponent<PanelNavigator>() : nullptr)
-        rows->SetEnabled(!on);
     GameEvents::Emit("settings_page", {{"page", on ? "controls" : "settings"}});
 }
 

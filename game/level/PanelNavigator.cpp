@@ -1,32 +1,47 @@
 #include "game/level/PanelNavigator.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIFactory.h"
+#include "engine/ui/UIPanel.h"
 
 namespace us {
 
 namespace {
 
-bool AnyDown(std::initializer_list<KeyCode> keys) {
+// Whether one of `keys` went down this frame; the press is the panel's from now on.
+bool Take(std::initializer_list<KeyCode> keys) {
+    InputSystem* in = InputSystem::Current();
+    bool any = false;
     for (KeyCode k : keys)
-        if (Input::GetKeyDown(k)) return true;
-    return false;
+        if (Input::GetKeyDown(k)) {
+            if (in) in->Claim(k);
+            any = true;
+        }
+    return any;
 }
 
 }  // namespace
 
-int PanelNavigator::lastOnScreenFrame_ = PanelNavigator::kNever;
-
-bool PanelNavigator::Captures() {
-    const int now = Time::frameCount();
-    return lastOnScreenFrame_ == now || lastOnScreenFrame_ == now - 1;
-}
-
-void PanelNavigator::NoteOnScreen() {
-    lastOnScreenFrame_ = Time::frameCount();
+PanelNavigator* PanelNavigator::Attach(GameObject& panel, Transform* rows, const std::vector<Selectable*>& items,
+                                       bool sideways) {
+    Image* frame = ui::CreateImage("Focus", rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}},
+                                   {0.95f, 0.8f, 0.3f, 0.2f});
+    frame->raycastTarget = false;
+    frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
+    auto* nav = panel.AddComponent<PanelNavigator>();
+    nav->focusFrame = Ref<RectTransform>(frame->GetComponent<RectTransform>());
+    nav->sideways = sideways;
+    for (Selectable* s : items)
+        nav->items.push_back({Ref<Selectable>(s), Ref<RectTransform>(s->GetComponent<RectTransform>())});
+    nav->PlaceFrame();
+    return nav;
 }
 
 Selectable* PanelNavigator::FocusedControl() const {
@@ -52,12 +67,10 @@ void PanelNavigator::OnEnable() {
     // The panel opens where the player left it, or on its first row.
     Focus(focused_ < 0 ? 0 : focused_);
     enabledFrame_ = Time::frameCount();
-    NoteOnScreen();
+    stickHeld_ = 0;
 }
 
-void PanelNavigator::OnDisable() {
-    NoteOnScreen();
-}
+void PanelNavigator::OnDisable() {}
 
 void PanelNavigator::Step(int direction) {
     const int n = int(items.size());
@@ -103,16 +116,28 @@ void PanelNavigator::PlaceFrame() {
 }
 
 void PanelNavigator::Update() {
-    NoteOnScreen();
     if (enabledFrame_ == Time::frameCount()) return;
+    // Only the modal panel on top is worked by keys and pad: a non-modal one leaves them to
+    // the player, and one covered by a page or a dialog leaves them to that.
+    const UIPanel* top = UIPanel::TopModal();
+    if (!top || !UIPanel::Holds(*top, gameObject())) return;
     const bool back = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-    if (Input::GetKeyDown(KeyCode::Tab)) Step(back ? -1 : 1);
-    if (AnyDown({KeyCode::DownArrow, KeyCode::JoystickButton12})) Step(1);
-    if (AnyDown({KeyCode::UpArrow, KeyCode::JoystickButton11})) Step(-1);
-    if (AnyDown({KeyCode::RightArrow, KeyCode::JoystickButton14})) Adjust(1);
-    if (AnyDown({KeyCode::LeftArrow, KeyCode::JoystickButton13})) Adjust(-1);
-    if (AnyDown({KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space, KeyCode::JoystickButton0})) Activate();
-    if (Input::GetKeyDown(KeyCode::JoystickButton1) && onBack) onBack();
+    if (Take({KeyCode::Tab})) Step(back ? -1 : 1);
+    // The stick steps once per push, as the d-pad does.
+    const float stick = InputSystem::Current() ? InputSystem::Current()->PadAxisValue(GamepadAxis::LeftY) : 0;
+    const int dir = stick < -0.5f ? 1 : stick > 0.5f ? -1 : 0;
+    const int pushed = dir != stickHeld_ ? dir : 0;
+    stickHeld_ = dir;
+    if (Take({KeyCode::DownArrow, KeyCode::JoystickButton12}) || pushed > 0) Step(1);
+    if (Take({KeyCode::UpArrow, KeyCode::JoystickButton11}) || pushed < 0) Step(-1);
+    const int side = Take({KeyCode::RightArrow, KeyCode::JoystickButton14})  ? 1
+                     : Take({KeyCode::LeftArrow, KeyCode::JoystickButton13}) ? -1
+                                                                              : 0;
+    if (side && sideways)
+        Step(side);
+    else if (side)
+        Adjust(side);
+    if (Take({KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space, KeyCode::JoystickButton0})) Activate();
     // A control that stopped being usable gives the focus on.
     if (Selectable* s = FocusedControl(); s && !s->IsInteractable()) Step(1);
 }

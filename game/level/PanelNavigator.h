@@ -1,11 +1,10 @@
 #pragma once
-// Keyboard and gamepad use of a panel's controls, beside the pointer: Tab, Shift+Tab, the
-// up and down arrows or the pad's d-pad move the focus from row to row; left and right move
-// a slider by a twentieth of its range; Enter, Space or the pad's A flip a toggle or press a
-// button; the pad's B calls `onBack`. A frame under the focused row shows where the focus is.
-// While a navigator is on screen its keys and buttons are the panel's, not the player's: the
-// rig's input gives gameplay none of the engine's keys, buttons or axes (Captures).
-#include <functional>
+// Keyboard and gamepad use of a modal panel's controls, beside the pointer: Tab, Shift+Tab,
+// the up and down arrows, the pad's d-pad or its left stick move the focus from row to row;
+// left and right move a slider by a twentieth of its range (or the focus, along a row of
+// buttons); Enter, Space or the pad's A flip a toggle or press a button, and that press is
+// the panel's alone. A frame under the focused row shows where the focus is. Back is the
+// panel's UIPanel's.
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -14,6 +13,7 @@ namespace us {
 
 class RectTransform;
 class Selectable;
+class Transform;
 
 class PanelNavigator : public Component {
 public:
@@ -25,18 +25,19 @@ public:
     };
     std::vector<Item> items;
     Ref<RectTransform> focusFrame;
-    std::function<void()> onBack;
+    // The items lie side by side: left and right step through them.
+    bool sideways = false;
+
+    // Navigation of `items` (siblings under `rows`) on `panel`, with a frame of its own drawn
+    // under `rows` over the focused one.
+    static PanelNavigator* Attach(GameObject& panel, Transform* rows, const std::vector<Selectable*>& items,
+                                  bool sideways);
 
     // -1 while there is nothing to focus.
     int focused() const { return focused_; }
     Selectable* FocusedControl() const;
     // Focus on item `index` (wrapping), skipping controls that cannot be used.
     void Focus(int index);
-
-    // Whether a navigator is on screen, or left it this frame or the last: the press that
-    // closes a panel is not also taken by the game under it.
-    static bool Captures();
-    static void ResetStatics() { lastOnScreenFrame_ = kNever; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -48,13 +49,10 @@ private:
     void Activate();
     void PlaceFrame();
 
-    void NoteOnScreen();
-
     int focused_ = -1;
     // The press that showed the panel is not taken by it as well.
     int enabledFrame_ = -1;
-    static constexpr int kNever = -1000;
-    static int lastOnScreenFrame_;
+    int stickHeld_ = 0;  // the left stick's direction last frame: -1 up, 1 down
 };
 
 }  // namespace us

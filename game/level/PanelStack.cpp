@@ -51,3 +51,12 @@ bool PanelStack::Empty() const {
 }
 
 }  // namespace us
+
+namespace us {
+
+bool PanelStack::AnyOpen(const std::function<bool(const GameObject&)>& test, const GameObject* except) const {
+    return std::any_of(open_.begin(), open_.end(),
+                       [&](const Ref<GameObject>& p) { return p && p != except && test(*p); });
+}
+
+}  // namespace us

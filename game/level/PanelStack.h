@@ -22,6 +22,8 @@ public:
     bool IsOpen(const GameObject* panel) const;
     bool OnTop(const GameObject* panel) const;
     bool Empty() const;
+    // Whether an open panel, covered or not, other than `except` passes `test`.
+    bool AnyOpen(const std::function<bool(const GameObject&)>& test, const GameObject* except = nullptr) const;
     void SetListener(Listener listener) { listener_ = std::move(listener); }
 
 private:

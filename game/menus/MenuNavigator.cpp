@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIPanel.h"
 
 namespace us {
 namespace {
@@ -79,7 +80,23 @@ void MenuNavigator::Activate() {
     }
 }
 
+bool MenuNavigator::Covered() const {
+    const UIPanel* top = UIPanel::TopModal();
+    if (!top) return false;
+    for (const auto& l : layers)
+        if (l && UIPanel::Holds(*top, l.get())) return false;
+    for (const auto& l : layers)
+        if (l && top->transform()->IsChildOf(*l->transform())) return false;
+    return true;
+}
+
 void MenuNavigator::Update() {
+    // A modal panel of another owner (an advert, the consent form) has the keys and the pad.
+    if (Covered()) {
+        if (frame && frame->gameObject()->activeSelf()) frame->gameObject()->SetActive(false);
+        held_ = 0;
+        return;
+    }
     GameObject* scope = Scope();
     if (scope != scope_.get()) {
         // A panel opened or closed: the focus starts on its first control.

@@ -39,6 +39,8 @@ public:
 
 private:
     GameObject* Scope() const;
+    // Whether a modal panel that is none of this menu's is on top.
+    bool Covered() const;
     void PlaceFrame();
     Ref<Selectable> focused_;
     Ref<GameObject> scope_;

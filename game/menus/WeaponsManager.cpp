@@ -16,6 +16,10 @@ void WeaponsManager::Awake() {
     InvokeRepeating("CheckStatus", kFirstCheck, kPeriod);
 }
 
+void WeaponsManager::OnEnable() {
+    CheckStatus();
+}
+
 void WeaponsManager::CheckStatus() {
     if (thisWeapenIndex < 0 || thisWeapenIndex >= WeaponsClass::kCount || !Button) return;
     std::string owned = prefs::kWeaponOwned.Get(thisWeapenIndex);

@@ -23,6 +23,8 @@ public:
 
     static void Messages(MessageTable& m);
     void Awake() override;
+    // Shown again (the list reopened), the button reads what is true now, not at the next check.
+    void OnEnable() override;
     void CheckStatus();
     void BuyWeapon(int Index);
     void WatchAds();

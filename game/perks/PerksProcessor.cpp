@@ -7,9 +7,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIPanel.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/CameraSFXProcessor.h"
@@ -126,8 +128,16 @@ void PerksProcessor::Start() {
     charger_ = StartRoutine(PerkCharger());
 }
 
+bool PerksProcessor::PanelOnTop() const {
+    const UIPanel* top = UIPanel::TopModal();
+    return state && perksPanel && top && top->gameObject() == perksPanel.get();
+}
+
 void PerksProcessor::Update() {
-    if (zInput && zInput->GetButtonDown("Perks"))
+    // While the panel is on top the devices are its own, no longer the rig's: the perk button
+    // there closes it.
+    const bool own = PanelOnTop() && zInput && zInput->isLocal && !zInput->isAI;
+    if ((zInput && zInput->GetButtonDown("Perks")) || (own && Input::GetButtonDown("Perks")))
         ChangeState();
     else if (state && !Paused() && perksPanel && perksPanel->activeInHierarchy())
         NavigatePanel();  // only while on screen: Enter is another panel's when one covers it
@@ -177,15 +187,22 @@ void PerksProcessor::Select(int dx, int dy) {
 
 void PerksProcessor::NavigatePanel() {
     if (!zInput) return;
-    const Vec2 stick{zInput->GetAxis("Horizontal"), zInput->GetAxis("Vertical")};
+    Vec2 stick{zInput->GetAxis("Horizontal"), zInput->GetAxis("Vertical")};
+    // The keys and the pad reach the panel on top, not the rig.
+    if (PanelOnTop()) stick += Vec2(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
     auto pushed = [](float now, float before) { return std::abs(now) > 0.5f && std::abs(before) <= 0.5f; };
     const int dx = pushed(stick.x, lastStick_.x) ? (stick.x > 0 ? 1 : -1) : 0;
     const int dy = pushed(stick.y, lastStick_.y) ? (stick.y > 0 ? -1 : 1) : 0;  // up: the row above
     lastStick_ = stick;
     if (dx || dy) Select(dx, dy);
-    if (selected >= 0 && (Input::GetKeyDown(KeyCode::JoystickButton0) || Input::GetKeyDown(KeyCode::Return) ||
-                          Input::GetKeyDown(KeyCode::KeypadEnter)))
-        Initiate(selected);
+    bool chosen = false;
+    for (KeyCode k : {KeyCode::JoystickButton0, KeyCode::Return, KeyCode::KeypadEnter})
+        if (Input::GetKeyDown(k)) {
+            // The choosing press is the panel's: it does not also fire once the panel is gone.
+            if (InputSystem* in = InputSystem::Current()) in->Claim(k);
+            chosen = true;
+        }
+    if (selected >= 0 && chosen) Initiate(selected);
 }
 
 void PerksProcessor::SetFill(float fill, const std::string& text) {

@@ -97,6 +97,8 @@ private:
     void Play(const AudioClipPtr& clip, const char* caption);
     void SetFill(float fill, const std::string& text);
     void ShowPanel(bool on);
+    // The selection is open and on top of the screen.
+    bool PanelOnTop() const;
     // The level's music follows the slow motion's pitch.
     static void SetMusicPitch(float pitch);
     static void SetGlowFlags(int perk, bool on);

@@ -13,7 +13,6 @@
 #include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
-#include "game/level/PanelNavigator.h"
 #include "game/player/ZPlayerInput.h"
 #include "game/weapons/GunShootingBase.h"
 
@@ -128,12 +127,13 @@ void PlayerMovement::LateUpdate() {
 
 void PlayerMovement::ReadAxes() {
     LookAngles();
-    // Page Up scrolls a navigable panel's list while one is open.
-    const bool panelKeys = PanelNavigator::Captures();
-    bool cameraKey = !panelKeys && Input::GetKeyDown(KeyCode::PageUp);
-    if (zInput && zInput->isLocal && !zInput->isAI && !panelKeys)
+    // The camera key is a device's, so a modal panel or death keeps it.
+    bool cameraKey = false;
+    if (zInput && zInput->HearsDevices()) {
+        cameraKey = Input::GetKeyDown(KeyCode::PageUp);
         if (InputSystem* in = InputSystem::Current())
             cameraKey = cameraKey || in->Button("Camera", InputSystem::Edge::Down).value_or(false);
+    }
     if (cameraKey) SwitchCamera();
     if (zInput && zInput->GetButtonDown("Melee")) KickRequest();
 
@@ -260,7 +260,8 @@ void PlayerMovement::Sprint() {
     if (released) sprintArmed = false;
     if (released || stopped) {
         if (anim) anim->SetTrigger("SprintEnd");
-        GunShootingBase::forbidShoot = false;
+        // The guns stay held while the button is: stopping with it down is no release.
+        if (released) GunShootingBase::forbidShoot = false;
         if (sprinting) GameEvents::Emit("sprint", {{"on", false}});
         sprinting = false;
     }

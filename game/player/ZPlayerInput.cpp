@@ -6,8 +6,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UISystem.h"
 #include "game/data/PrefKeys.h"
-#include "game/level/PanelNavigator.h"
 #include "game/player/PadLook.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SprintUIBtn.h"
@@ -82,17 +83,26 @@ void ZPlayerInput::Update() {
     if (!isLocal || isAI) return;
     std::vector<Touch> touches;
     touches.reserve(size_t(Input::touchCount()));
-    for (int i = 0; i < Input::touchCount(); ++i)
-        touches.push_back(Input::GetTouch(i));
+    UISystem* ui = UISystem::Current();
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        Touch t = Input::GetTouch(i);
+        // A finger that landed on a panel works the panel, not the sticks under it.
+        if (t.phase == TouchPhase::Began && ui && ui->PressTaken(t.fingerId)) continue;
+        touches.push_back(t);
+    }
     ProcessTouches(touches, float(Screen::width), float(Screen::height), float(Time::realtimeSinceStartup()));
     // The keyboard's (and pad's) own way to the touch layout's double tap.
-    if (Merged())
+    if (HearsDevices())
         if (InputSystem* in = InputSystem::Current())
             if (in->Button("FireRate", InputSystem::Edge::Down).value_or(false)) ToggleFireRate();
 }
 
 bool ZPlayerInput::Merged() const {
-    return isLocal && !isAI && !isTouch && !PanelNavigator::Captures();
+    return isLocal && !isAI && !isTouch && !UIPanel::TopModal();
+}
+
+bool ZPlayerInput::HearsDevices() const {
+    return Merged() && !isDead;
 }
 
 float& ZPlayerInput::Axis(std::string_view name) {
@@ -113,16 +123,17 @@ bool& ZPlayerInput::Held(std::string_view name) {
 
 float ZPlayerInput::GetAxis(std::string_view name) {
     float v = Axis(name);
-    // A mouse that plays a finger does not also look.
-    bool fingerMouse = Input::mouseAsTouch && (name == "Mouse X" || name == "Mouse Y");
-    if (Merged() && !fingerMouse) v += EngineAxis(name);
+    if (Merged()) v += EngineAxis(name);
     return v;
 }
 
 float ZPlayerInput::EngineAxis(std::string_view name) const {
     InputSystem* in = InputSystem::Current();
     if (!in) return 0;
-    float v = in->Axis(name, false).value_or(0.0f);
+    // The pointer is free over a panel, and a mouse that plays a finger is a finger: the
+    // mouse neither looks nor zooms then, while keys and the pad still do.
+    const bool pointerFree = UIPanel::Top() || Input::mouseAsTouch;
+    float v = (pointerFree ? in->AxisWithoutMouse(name) : in->Axis(name, false)).value_or(0.0f);
     if (name != "Mouse X" && name != "Mouse Y") return v;
     const AxisBinding* b = in->bindings().FindAxis(name);
     if (!b || !b->pad) return v;
@@ -150,11 +161,15 @@ bool ZPlayerInput::GetButtonDown(std::string_view name) {
     auto down = buttonTrigDown.find(name);
     bool r = held && down->second;
     // "Fire1" keeps its flag while held, so a held trigger fires again after each wait.
-    if (name != "Fire1") down->second = false;
+    const bool repeats = name == "Fire1";
+    if (!repeats) down->second = false;
     if (r || !Merged()) return r;
-    if (InputSystem* in = InputSystem::Current())
-        return in->Button(name, InputSystem::Edge::Down).value_or(false);
-    return false;
+    InputSystem* in = InputSystem::Current();
+    if (!in) return false;
+    // From every device alike: a held mouse button, key or trigger repeats as the table does
+    // (and a click that went down and up within one frame still counts).
+    if (repeats && in->Button(name, InputSystem::Edge::Held).value_or(false)) return true;
+    return in->Button(name, InputSystem::Edge::Down).value_or(false);
 }
 
 bool ZPlayerInput::GetButtonUp(std::string_view name) {

@@ -89,8 +89,13 @@ public:
     static bool touchControlsAsked;
     static bool TouchControlsShown();
 
+    // Whether the devices (keys, mouse, pad) reach this rig now: the player's own rig, alive,
+    // at the keyboard or pad, and no modal panel on top. Device-only controls (the number
+    // keys, the wheel) ask it.
+    bool HearsDevices() const;
+
 private:
-    // The engine's keys, pad and mouse reach the rig unless a navigable panel holds them.
+    // The engine's keys, pad and mouse reach the rig unless a modal panel holds them.
     bool Merged() const;
     // The engine's value of a merged axis; the look axes take the stick through its curve.
     float EngineAxis(std::string_view name) const;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -27,7 +26,10 @@ void LocalAdvertPanel::Update() {
                 remaining > 0 ? countdownLabel + std::to_string(int(std::ceil(remaining))) : std::string();
         if (remaining <= 0 && closeButton) closeButton->gameObject()->SetActive(true);
     }
-    if (Input::GetKeyDown(KeyCode::Escape) && (leaveEarly || Completed())) Close();
+}
+
+void LocalAdvertPanel::Back() {
+    if (leaveEarly || Completed()) Close();
 }
 
 void LocalAdvertPanel::Close() {

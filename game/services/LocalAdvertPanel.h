@@ -29,6 +29,8 @@ public:
     void Start() override;
     void Update() override;
     void Close();
+    // Esc, B or Back: leaves a video that may be left early, or one that has run its time.
+    void Back();
     bool Completed() const { return remaining <= 0; }
 };
 

@@ -76,8 +76,8 @@ void WeaponManager::Start() {
 void WeaponManager::Update() {
     if (!zInput) return;
     if (zInput->GetButtonDown("Weapon")) SwitchToNextWeapon();
-    // Desktop number keys go straight to a slot, only for the player at the keyboard.
-    if (zInput->isLocal && !zInput->isAI && !zInput->isTouch) {
+    // Desktop number keys go straight to a slot, only for the living player at the keyboard.
+    if (zInput->HearsDevices()) {
         static constexpr KeyCode kKeys[3] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
         for (int s = 0; s < 3; ++s)
             if (Input::GetKeyDown(kKeys[s])) SelectSlot(s);

@@ -111,21 +111,22 @@ TEST(LevelPanels, ClosingTheSettingsWithTheHelpKeyLetsTheGunsShootAgain) {
     EXPECT_FALSE(GunShootingBase::ShootForbidden()) << "help closed, nothing holds the guns";
 }
 
-TEST(LevelPanels, ThePointerIsCapturedAndTheGunsFreeOnlyWhileNoPanelIsOpen) {
+TEST(LevelPanels, ThePointerIsFreeOnAnyPanelAndOnlyAModalOneHoldsTheGuns) {
     struct Case {
         const char* name;
         std::vector<KeyCode> keys;
-        bool free;
+        bool free;  // the pointer is free and shown
+        bool held;  // the guns are held
     };
     const Case cases[] = {
-        {"playing", {}, false},
-        {"help", {KeyCode::F1}, true},
-        {"help closed", {KeyCode::F1, KeyCode::F1}, false},
-        {"settings", {KeyCode::F2}, true},
-        {"pause", {KeyCode::Escape}, true},
-        {"help closed under the pause", {KeyCode::F1, KeyCode::Escape, KeyCode::F1, KeyCode::F1}, true},
-        {"pause closed over the help", {KeyCode::F1, KeyCode::Escape, KeyCode::Escape}, true},
-        {"all closed", {KeyCode::F1, KeyCode::Escape, KeyCode::Escape, KeyCode::F1}, false},
+        {"playing", {}, false, false},
+        {"help", {KeyCode::F1}, true, false},
+        {"help closed", {KeyCode::F1, KeyCode::F1}, false, false},
+        {"settings", {KeyCode::F2}, true, true},
+        {"pause", {KeyCode::Escape}, true, true},
+        {"help closed under the pause", {KeyCode::F1, KeyCode::Escape, KeyCode::F1, KeyCode::F1}, true, true},
+        {"pause closed over the help", {KeyCode::F1, KeyCode::Escape, KeyCode::Escape}, true, false},
+        {"all closed", {KeyCode::F1, KeyCode::Escape, KeyCode::Escape, KeyCode::F1}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,15 +137,14 @@ TEST(LevelPanels, ThePointerIsCapturedAndTheGunsFreeOnlyWhileNoPanelIsOpen) {
             f.Press(k);
         EXPECT_EQ(Cursor::lockState, c.free ? CursorLockMode::None : CursorLockMode::Locked);
         EXPECT_EQ(Cursor::visible, c.free);
-        EXPECT_EQ(GunShootingBase::ShootForbidden(), c.free) << "a click on a panel fires no gun";
+        EXPECT_EQ(GunShootingBase::ShootForbidden(), c.held);
     }
     LevelFixture f(5);
-    f.engine.RunSeconds(1.1);  // the objective has a button to press
+    f.engine.RunSeconds(1.1);  // the objective has a button to press, and the game goes on
     EXPECT_EQ(Cursor::lockState, CursorLockMode::None);
-    EXPECT_TRUE(GunShootingBase::ShootForbidden());
+    EXPECT_FALSE(GunShootingBase::ShootForbidden());
     f.hud->CloseObjectives();
     EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked);
-    EXPECT_FALSE(GunShootingBase::ShootForbidden());
 }
 
 TEST(LevelPanels, LosingFocusPausesAndMutesAndFocusBackOnlyUnmutes) {

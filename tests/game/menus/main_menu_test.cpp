@@ -265,6 +265,18 @@ TEST(WeaponsManager, LabelsFollowOwnershipAndFundsFromTheFifthSecondOn) {
     EXPECT_TRUE(m.menu->RewardedPanal->activeSelf());
 }
 
+TEST(WeaponsManager, AButtonShownAgainReadsWhatIsTrueNow) {
+    Menu m;
+    prefs::kTotalFunds.Set(450);
+    m.Open();
+    ASSERT_EQ(m.Label(4), "Buy");
+    // Bought while its list was shut (the purchase closes the list).
+    m.buttons[4]->gameObject()->SetActive(false);
+    prefs::kWeaponOwned.Set(4, prefs::kPurchased);
+    m.buttons[4]->gameObject()->SetActive(true);
+    EXPECT_EQ(m.Label(4), "Owned");
+}
+
 TEST(MainMenuPanels, EachSwitchRunsOncePerOpenPanelAndDimsTheLogo) {
     Menu m;
     m.Open();
