@@ -488,7 +488,7 @@ void BuildMenuScene() {
     menu->quitConfirm = quit.root;
     Ref<GameObject> quitRoot(quit.root);
     DialogButton(quit, "Quit", -115, [m] {
-        if (m) m->LeaveGame();
+        if (m) m->QuitGame();
     });
     DialogButton(quit, "Stay", 115, [quitRoot] {
         if (quitRoot) quitRoot->SetActive(false);

@@ -366,21 +366,27 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     hud.hudScale = SettingsSlider(panel, "hudScale", "HUD size", 1, 6, HUDProcessing::kMinHudScale,
                                   HUDProcessing::kMaxHudScale, prefs::kHudScale.def, Percent);
 
-    // The bindings first and the defaults last: up from the first row lands on the defaults.
+    // Close, the bindings, and the defaults last: up from the first row lands on the defaults.
+    Button* close = ui::CreateButton("Close", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-190, 14}, {170, 40}},
+                                     "Close");
+    close->onClick.AddListener([target] {
+        if (target) target->CloseSettings();
+    });
+    nav->items.push_back({close, close->GetComponent<RectTransform>()});
     Button* controls = ui::CreateButton("Controls", panel,
-                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-95, 14}, {170, 40}}, "Controls");
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {170, 40}}, "Controls");
     controls->onClick.AddListener([target] {
         if (target) target->ShowControlsPage(true);
     });
     nav->items.push_back({controls, controls->GetComponent<RectTransform>()});
     Button* defaults = ui::CreateButton("Defaults", panel,
-                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {95, 14}, {170, 40}}, "Defaults");
+                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {190, 14}, {170, 40}}, "Defaults");
     defaults->onClick.AddListener([target] {
         if (target) target->setDefaultSettings();
     });
     nav->items.push_back({defaults, defaults->GetComponent<RectTransform>()});
     Label("Hint", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 62}, {860, 24}},
-          "Tab or arrows choose, Left and Right change, Enter switches. Esc or F2 closes.", 16, kLabel,
+          "Tab or arrows choose, Left and Right change, Enter switches. Esc, B or F2 closes.", 16, kLabel,
           TextAnchor::MiddleCenter);
     BuildControlsPage(panel, hud);
 }

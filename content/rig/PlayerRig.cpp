@@ -1,5 +1,6 @@
 #include "content/rig/PlayerRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -76,11 +77,15 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
     Text* body = ui::CreateText("Text", panel, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-60, -150}},
                                 spec.body, 17, {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleCenter);
     if (bodyOut) *bodyOut = body;
-    float width = 170, gap = 20;
-    float total = float(spec.buttons.size()) * width + float(spec.buttons.size() - 1) * gap;
+    // As wide as they may be while the row stays inside the panel.
+    const float n = float(spec.buttons.size());
+    const float gap = n > 3 ? 10 : 20;
+    const float width = std::min(170.0f, (spec.width - 40 - gap * (n - 1)) / std::max(n, 1.0f));
+    float total = n * width + (n - 1) * gap;
     float x = -total / 2 + width / 2;
     Ref<HUDProcessing> target(hud);
     auto* owner = bg->gameObject()->AddComponent<UIPanel>();
+    RectTransform* frame = spec.buttons.empty() ? nullptr : PanelNavigator::MakeFrame(panel);
     std::vector<Selectable*> row;
     for (const auto& [label, action] : spec.buttons) {
         Button* b =
@@ -92,7 +97,7 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
         row.push_back(b);
         x += width + gap;
     }
-    if (!row.empty()) PanelNavigator::Attach(*bg->gameObject(), panel, row, true);
+    if (frame) PanelNavigator::Attach(*bg->gameObject(), frame, row, true);
     bg->gameObject()->SetActive(false);
     return bg->gameObject();
 }
@@ -167,8 +172,13 @@ void BuildHud(GameObject& rig, PlayerMovement& pm, ZPlayerInput& input) {
                                 "Paused",
                                 "",
                                 {{"Resume", &HUDProcessing::Resume},
+                                 {"Settings", &HUDProcessing::OpenSettings},
+                                 {"Help", &HUDProcessing::OpenHelp},
                                  {"Replay", &HUDProcessing::Replay},
-                                 {"Main menu", &HUDProcessing::ExitToMainMenu}}});
+                                 {"Main menu", &HUDProcessing::ExitToMainMenu}},
+                                340,
+                                // five buttons in a row
+                                680});
     hud->finishMenu =
         MakePanel(root, hud,
                   {"finishMenu",

@@ -96,8 +96,9 @@ bool HUDProcessing::Shown(const Ref<GameObject>& panel) const {
 }
 
 void HUDProcessing::ApplyCursor() const {
-    // With the touch controls on screen the pointer is a finger, never captured.
-    const bool free = !panels_.Empty() || ZPlayerInput::TouchControlsShown();
+    // With the touch controls on screen the pointer is a finger, never captured; any panel on
+    // screen, the HUD's or another's (the review prompt, an advert), frees it.
+    const bool free = !panels_.Empty() || UIPanel::Top() || ZPlayerInput::TouchControlsShown();
     Cursor::lockState = free ? CursorLockMode::None : CursorLockMode::Locked;
     Cursor::visible = free;
 }
@@ -215,6 +216,10 @@ void HUDProcessing::Start() {
 }
 
 void HUDProcessing::Update() {
+    if (UIPanel* top = UIPanel::Top(); top != topPanel_.get()) {
+        topPanel_ = Ref<UIPanel>(top);
+        ApplyCursor();
+    }
     Display();
     KeyboardShortcuts();
     EndChecks();
@@ -224,22 +229,8 @@ void HUDProcessing::Update() {
 void HUDProcessing::KeyboardShortcuts() {
     // A key that toggles a panel brings it up when another panel covers it, as the player sees
     // it closed; the pointer follows the panels (ApplyCursor).
-    if (Input::GetKeyDown(KeyCode::F1)) {
-        const bool settingsOpen = panels_.IsOpen(settingsMenu.get());
-        Show(helpMenu, !Shown(helpMenu));
-        ShowControlsPage(false);
-        Show(settingsMenu, false);
-        // The settings held the guns; closing them any way must give the guns back.
-        if (settingsOpen) GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, false);
-    }
-    if (Input::GetKeyDown(KeyCode::F2)) {
-        CloseStartMenu();
-        Show(helpMenu, false);
-        ShowControlsPage(false);  // the window opens on its rows
-        Show(settingsMenu, !Shown(settingsMenu));
-        refreshSettingsWindow();
-        GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, Shown(settingsMenu));
-    }
+    if (Input::GetKeyDown(KeyCode::F1)) ToggleHelp();
+    if (Input::GetKeyDown(KeyCode::F2)) ToggleSettings();
     // Esc backs out of the settings window first, as out of any dialogue, and out of its
     // Controls page before that.
     if (Input::GetKeyDown(KeyCode::Escape)) {
@@ -259,6 +250,32 @@ void HUDProcessing::KeyboardShortcuts() {
             TogglePause();
         }
     }
+}
+
+void HUDProcessing::ToggleHelp() {
+    const bool settingsOpen = panels_.IsOpen(settingsMenu.get());
+    Show(helpMenu, !Shown(helpMenu));
+    ShowControlsPage(false);
+    Show(settingsMenu, false);
+    // The settings held the guns; closing them any way must give the guns back.
+    if (settingsOpen) GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, false);
+}
+
+void HUDProcessing::ToggleSettings() {
+    CloseStartMenu();
+    Show(helpMenu, false);
+    ShowControlsPage(false);  // the window opens on its rows
+    Show(settingsMenu, !Shown(settingsMenu));
+    refreshSettingsWindow();
+    GunShootingBase::SetModalHold(GunShootingBase::kSettingsHold, Shown(settingsMenu));
+}
+
+void HUDProcessing::OpenHelp() {
+    if (!Shown(helpMenu)) ToggleHelp();
+}
+
+void HUDProcessing::OpenSettings() {
+    if (!Shown(settingsMenu)) ToggleSettings();
 }
 
 void HUDProcessing::EndChecks() {

@@ -22,6 +22,7 @@ class Text;
 class PlayerSpawn;
 class Slider;
 class Toggle;
+class UIPanel;
 class ZPlayerInput;
 
 class HUDProcessing : public Component {
@@ -94,6 +95,12 @@ public:
     void CloseObjectives();
     void CloseStartMenu();
     void CloseHelp();
+    // F1 and F2: the help, or the settings window, shown or hidden. The pause panel's buttons
+    // open them over it, for a pad or a touch player.
+    void ToggleHelp();
+    void ToggleSettings();
+    void OpenHelp();
+    void OpenSettings();
     void Paused();
     void Resume();
     void Replay();
@@ -153,6 +160,8 @@ private:
     void NoteState();
 
     PanelStack panels_;
+    // The panel on top when the pointer was last set, so that one of another owner frees it.
+    Ref<UIPanel> topPanel_;
     std::string state_;
     float scaleBeforePause_ = 1;
     // Alarm visibility as last reported, so "hud_alarm" marks only the changes.

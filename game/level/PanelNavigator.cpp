@@ -29,14 +29,19 @@ bool Take(std::initializer_list<KeyCode> keys) {
 
 }  // namespace
 
-PanelNavigator* PanelNavigator::Attach(GameObject& panel, Transform* rows, const std::vector<Selectable*>& items,
-                                       bool sideways) {
+RectTransform* PanelNavigator::MakeFrame(Transform* rows) {
     Image* frame = ui::CreateImage("Focus", rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}},
                                    {0.95f, 0.8f, 0.3f, 0.2f});
     frame->raycastTarget = false;
     frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
+    frame->gameObject()->SetActive(false);
+    return frame->GetComponent<RectTransform>();
+}
+
+PanelNavigator* PanelNavigator::Attach(GameObject& panel, RectTransform* frame, const std::vector<Selectable*>& items,
+                                       bool sideways) {
     auto* nav = panel.AddComponent<PanelNavigator>();
-    nav->focusFrame = Ref<RectTransform>(frame->GetComponent<RectTransform>());
+    nav->focusFrame = Ref<RectTransform>(frame);
     nav->sideways = sideways;
     for (Selectable* s : items)
         nav->items.push_back({Ref<Selectable>(s), Ref<RectTransform>(s->GetComponent<RectTransform>())});

@@ -28,9 +28,10 @@ public:
     // The items lie side by side: left and right step through them.
     bool sideways = false;
 
-    // Navigation of `items` (siblings under `rows`) on `panel`, with a frame of its own drawn
-    // under `rows` over the focused one.
-    static PanelNavigator* Attach(GameObject& panel, Transform* rows, const std::vector<Selectable*>& items,
+    // The focus frame for rows under `rows`; made before the rows, it is drawn under them.
+    static RectTransform* MakeFrame(Transform* rows);
+    // Navigation of `items` (siblings of `frame`) on `panel`.
+    static PanelNavigator* Attach(GameObject& panel, RectTransform* frame, const std::vector<Selectable*>& items,
                                   bool sideways);
 
     // -1 while there is nothing to focus.

@@ -87,15 +87,21 @@ void InputRebinder::Bind(InputBindings& b, const Slot& s, KeyCode key) {
 std::vector<std::string> InputRebinder::Conflicts(const InputBindings& b, const std::string& input, KeyCode key) {
     std::vector<std::string> out;
     if (key == KeyCode::None) return out;
-    auto add = [&](const std::string& name) {
-        if (name != input && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    // Named as their rows are titled (Kick, Left), not by their inputs' names.
+    auto add = [&](const std::string& name, Part part) {
+        Slot row;
+        row.input = name;
+        row.part = part;
+        std::string title = ActionTitle(row);
+        if (name != input && std::find(out.begin(), out.end(), title) == out.end()) out.push_back(title);
     };
+    auto has = [key](const std::vector<KeyCode>& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
     for (const ButtonBinding& bb : b.buttons())
-        if (std::find(bb.keys.begin(), bb.keys.end(), key) != bb.keys.end()) add(bb.name);
-    for (const AxisBinding& a : b.axes())
-        if (std::find(a.positive.begin(), a.positive.end(), key) != a.positive.end() ||
-            std::find(a.negative.begin(), a.negative.end(), key) != a.negative.end())
-            add(a.name);
+        if (has(bb.keys)) add(bb.name, Part::Keys);
+    for (const AxisBinding& a : b.axes()) {
+        if (has(a.positive)) add(a.name, Part::Positive);
+        if (has(a.negative)) add(a.name, Part::Negative);
+    }
     return out;
 }
 
@@ -231,10 +237,13 @@ void InputRebinder::Refresh() {
         }
     }
     if (prompt) {
-        prompt->text = capturing_ < 0 ? ""
-                       : slots[size_t(capturing_)].pad
-                           ? "Press a gamepad button for " + slots[size_t(capturing_)].input + " (Esc to cancel)"
-                           : "Press a key or mouse button for " + slots[size_t(capturing_)].input + " (Esc to cancel)";
+        if (capturing_ < 0) {
+            prompt->text = "";
+        } else {
+            const Slot& s = slots[size_t(capturing_)];
+            prompt->text = std::string(s.pad ? "Press a gamepad button for " : "Press a key or mouse button for ") +
+                           ActionTitle(s) + " (Esc to cancel)";
+        }
     }
 }
 

@@ -180,3 +180,20 @@ TEST_F(MenuScene, BuyButtonsAndBindingSlotsShowTheirLabelsWhenTheirPanelsOpen) {
 
 }  // namespace
 }  // namespace us
+
+namespace us {
+namespace {
+
+TEST_F(MenuScene, QuitAsksOnceAndItsQuitQuits) {
+    Open();
+    MainMenu::instance->AskQuit();
+    engine.RunFrames(1);
+    GameObject* asked = MainMenu::instance->quitConfirm.get();
+    ASSERT_TRUE(asked->activeInHierarchy());
+    EXPECT_FALSE(Application::QuitRequested());
+    Tap(*asked->transform()->FindDeep("Quit"));
+    EXPECT_TRUE(Application::QuitRequested()) << "the confirmation's Quit quits, with no second question";
+}
+
+}  // namespace
+}  // namespace us

@@ -31,6 +31,7 @@ struct Rebind : test::GameFixture {
             s.label = GameObject::Create("label", go->transform())->AddComponent<Text>();
             s.conflict = GameObject::Create("conflict", go->transform())->AddComponent<Text>();
         }
+        rebinder->prompt = GameObject::Create("prompt", go->transform())->AddComponent<Text>();
     }
     ~Rebind() { InputSystem::configFolder.clear(); }
     int SlotOf(const std::string& name, bool pad, InputRebinder::Part part = InputRebinder::Part::Keys) {
@@ -61,7 +62,8 @@ TEST(Rebinding, TheNextKeyOfTheSlotsKindBindsItAndIsWritten) {
         const char* conflict;
     };
     const Case cases[] = {
-        {"fire_on_g", "Fire1", false, InputRebinder::Part::Keys, {KeyCode::G}, KeyCode::G, "also Fire3"},
+        {"fire_on_g", "Fire1", false, InputRebinder::Part::Keys, {KeyCode::G}, KeyCode::G, "also Grenade"},
+        {"kick_on_a", "Melee", false, InputRebinder::Part::Keys, {KeyCode::A}, KeyCode::A, "also Left"},
         {"free_key", "Melee", false, InputRebinder::Part::Keys, {KeyCode::K}, KeyCode::K, ""},
         {"pad_slot_ignores_keys", "Perks", true, InputRebinder::Part::Keys,
          {KeyCode::K, KeyCode::JoystickButton5}, KeyCode::JoystickButton5, ""},
@@ -80,6 +82,9 @@ TEST(Rebinding, TheNextKeyOfTheSlotsKindBindsItAndIsWritten) {
         const KeyCode before = InputRebinder::KeyOf(r.input.bindings(), r.rebinder->slots[size_t(slot)]);
         r.rebinder->Capture(slot);
         r.engine.RunFrames(1);
+        const std::string title = InputRebinder::ActionTitle(r.rebinder->slots[size_t(slot)]);
+        EXPECT_NE(r.rebinder->prompt->text.find(" for " + title + " (Esc"), std::string::npos)
+            << r.rebinder->prompt->text;
         for (KeyCode k : c.pressed) {
             if (k >= KeyCode::JoystickButton0)
                 r.script().PadButton(0, k, true).After(1).PadButton(0, k, false);
