@@ -79,8 +79,8 @@ void SavedState::BookResult() {
         std::string joined = Join(list);
         prefs::kResult.Set(map, joined);
         Log::Info("Level passed: " + joined + " mapName: " + key);
-        PreferencesStore::Save();
     }
+    // In the same save as the booking: a kill between two saves would book it again next start.
     prefs::kCurrentLocationResult.Set(0);
     PreferencesStore::Save();
 }

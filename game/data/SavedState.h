@@ -18,7 +18,7 @@ public:
     // render-resolution gain, logs and saves. True when it ran. Touches no other key.
     static bool FirstRunSetup();
     // Books a positive "currentLocationResult" into the funds, the kills and the map's
-    // result list, then resets the result to 0. Saves.
+    // result list and resets the result to 0, all in one save.
     static void BookResult();
 
     // The elements of a ";"-joined result list ("0;37;0"); empty text is a list of none.

@@ -5,7 +5,9 @@
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedState.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/prefs/ScopedPreferencesStore.h"
+#include "tests/platform/prefs/faults/FaultVfs.h"
 
 namespace us {
 namespace {
@@ -126,6 +128,44 @@ TEST_F(SavedStateTest, BookingAddsAVictoryToFundsKillsAndTheZoneAndClearsTheResu
             EXPECT_EQ(log.Count(LogLevel::Warning), 0);
         }
     }
+}
+
+// A victory of 25 kills in zone 1 of map1, waiting to be booked, saved.
+void SaveAVictory() {
+    PreferencesStore::DeleteAll();
+    prefs::kTotalFunds.Set(100);
+    prefs::kTotalFrags.Set(1000);
+    prefs::kLocationName.Set("map1");
+    prefs::kLocationNum.Set(1);
+    prefs::kResult.Set("map1", "0;0;0");
+    prefs::kCurrentLocationResult.Set(25);
+    ASSERT_TRUE(PreferencesStore::Save());
+}
+
+TEST_F(SavedStateTest, AKillAtAnyMomentOfTheBookingLeavesTheResultBookedOnce) {
+    using testing::FaultVfs;
+    FaultVfs vfs;
+    const std::string dir = store_.dir();
+    int outcome = FaultVfs::kKilledExit;
+    for (int change = 1; outcome == FaultVfs::kKilledExit && change < 100; ++change) {
+        SCOPED_TRACE("killed at change " + std::to_string(change));
+        SaveAVictory();
+        PreferencesStore::Exchange(nullptr);
+        outcome = FaultVfs::InChild([&] {
+            PreferencesStore::Exchange(Preferences::Open(dir));
+            FaultVfs::killAtChange = change;
+            SavedState::BookResult();
+        });
+        ASSERT_TRUE(outcome == 0 || outcome == FaultVfs::kKilledExit) << outcome;
+        // The next start books whatever is still pending.
+        store_.Reopen();
+        SavedState::BookResult();
+        EXPECT_EQ(prefs::kTotalFunds.Get(), 125);
+        EXPECT_EQ(prefs::kTotalFrags.Get(), 1025);
+        EXPECT_EQ(prefs::kResult.Get("map1"), "0;25;0");
+        EXPECT_EQ(prefs::kCurrentLocationResult.Get(), 0);
+    }
+    EXPECT_EQ(outcome, 0) << "the booking never ran to its end";
 }
 
 TEST_F(SavedStateTest, BookingSaturatesInsteadOfOverflowing) {

@@ -10,10 +10,10 @@
 #include <random>
 #include <thread>
 
-#include "FaultVfs.h"
 #include "engine/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/TempStoreFolder.h"
+#include "tests/platform/prefs/faults/FaultVfs.h"
 
 namespace us {
 namespace {

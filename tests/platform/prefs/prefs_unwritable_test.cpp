@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FaultVfs.h"
 #include "engine/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/TempStoreFolder.h"
+#include "tests/platform/prefs/faults/FaultVfs.h"
 
 namespace us {
 namespace {

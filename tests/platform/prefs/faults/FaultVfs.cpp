@@ -1,4 +1,8 @@
-#include "FaultVfs.h"
+#include "tests/platform/prefs/faults/FaultVfs.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -15,6 +19,11 @@ sqlite3_file* Real(sqlite3_file* f) {
     return reinterpret_cast<File*>(f)->real;
 }
 
+// Called before each change to a file: the armed kill lands here.
+void Change() {
+    if (FaultVfs::killAtChange > 0 && --FaultVfs::killAtChange == 0) _exit(FaultVfs::kKilledExit);
+}
+
 int Close(sqlite3_file* f) {
     return Real(f)->pMethods->xClose(Real(f));
 }
@@ -23,9 +32,11 @@ int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
 }
 int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     if (FaultVfs::full) return SQLITE_FULL;
+    Change();
     return Real(f)->pMethods->xWrite(Real(f), b, n, o);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 s) {
+    Change();
     return Real(f)->pMethods->xTruncate(Real(f), s);
 }
 int Sync(sqlite3_file* f, int flags) {
@@ -101,21 +112,36 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
     return rc;
 }
 
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+    auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    Change();
+    return real->xDelete(real, name, syncDir);
+}
+
+// Never freed: a connection opened through it may outlive the FaultVfs, and keeps using it.
+sqlite3_vfs& Shared() {
+    static sqlite3_vfs vfs{};
+    return vfs;
+}
+
 }  // namespace
 
 std::atomic<bool> FaultVfs::full{false};
 std::atomic<bool> FaultVfs::noSharedMemory{false};
 std::atomic<bool> FaultVfs::unreadable{false};
 std::atomic<int> FaultVfs::syncDelayMs{0};
+std::atomic<int> FaultVfs::killAtChange{0};
 
 FaultVfs::FaultVfs() {
     real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "us-fault";
-    vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
-    vfs_.pAppData = real_;
-    vfs_.xOpen = Open;
-    sqlite3_vfs_register(&vfs_, 1);
+    sqlite3_vfs& vfs = Shared();
+    vfs = *real_;
+    vfs.zName = "us-fault";
+    vfs.szOsFile = int(sizeof(File)) + real_->szOsFile;
+    vfs.pAppData = real_;
+    vfs.xOpen = Open;
+    vfs.xDelete = Delete;
+    sqlite3_vfs_register(&vfs, 1);
 }
 
 FaultVfs::~FaultVfs() {
@@ -123,8 +149,22 @@ FaultVfs::~FaultVfs() {
     noSharedMemory = false;
     unreadable = false;
     syncDelayMs = 0;
-    sqlite3_vfs_unregister(&vfs_);
+    killAtChange = 0;
+    sqlite3_vfs_unregister(&Shared());
     sqlite3_vfs_register(real_, 1);
+}
+
+int FaultVfs::InChild(const std::function<void()>& work) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        work();
+        // No destructors or exit handlers: they belong to the parent's objects.
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace us::testing
