@@ -1,5 +1,8 @@
 #include "platform/prefs/PreferencesBackups.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kPrefix = "store-";
+// A backup being written; the list never shows it, and the next backup sweeps it away.
+constexpr std::string_view kPartial = ".partial-";
 
 fs::path Folder(const std::string& dataDir) {
     return fs::path(dataDir) / PreferencesBackups::kFolder;
@@ -38,8 +43,28 @@ bool Older(const std::string& a, const std::string& b) {
     const size_t dated = kPrefix.size() + 17;
     std::string da = a.substr(0, dated), db = b.substr(0, dated);
     if (da != db) return da < db;
-    auto suffix = [&](const std::string& s) { return s.size() > dated ? std::atoi(s.c_str() + dated + 1) : 1; };
+    auto suffix = [&](const std::string& s) {
+        return s.size() > dated ? std::atoi(s.c_str() + dated + 1) : 1;
+    };
     return suffix(a) < suffix(b);
+}
+
+// Makes a rename in `folder` durable before anything relies on it.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// What kills left behind of earlier backups.
+void SweepPartials(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> partials;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().filename().string().starts_with(kPartial)) partials.push_back(e.path());
+    for (const fs::path& p : partials)
+        fs::remove_all(p, ec);
 }
 
 }  // namespace
@@ -49,7 +74,8 @@ std::vector<std::string> PreferencesBackups::List(const std::string& dataDir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(Folder(dataDir), ec)) {
         std::string name = e.path().filename().string();
-        if (e.is_directory() && PlainName(name) && fs::exists(e.path() / Preferences::kFileName)) out.push_back(name);
+        if (e.is_directory() && PlainName(name) && fs::exists(e.path() / Preferences::kFileName))
+            out.push_back(name);
     }
     std::sort(out.begin(), out.end(), Older);
     return out;
@@ -63,21 +89,32 @@ std::string PreferencesBackups::Make(const Preferences& store, const std::string
     for (int n = 2; fs::exists(Folder(dataDir) / name); ++n)
         name = base + "-" + std::to_string(n);
     fs::path dir = Folder(dataDir) / name;
-    if (!fs::create_directories(dir, ec)) {
+    SweepPartials(Folder(dataDir));
+    // Written aside and given its name once complete: a kill part way leaves no backup that
+    // would restore an empty or partial store.
+    fs::path partial = Folder(dataDir) / (std::string(kPartial) + name);
+    if (!fs::create_directories(partial, ec)) {
         Log::Error("Store backup " + dir.string() + " could not be made: " + ec.message());
         return {};
     }
     {
-        auto copy = Preferences::Open(dir.string());
+        auto copy = Preferences::Open(partial.string());
         for (const auto& [key, value] : store.Entries())
             copy->Set(key, value);
         if (!copy->Save()) {
             copy.reset();
-            fs::remove_all(dir, ec);
+            fs::remove_all(partial, ec);
             Log::Error("Store backup " + dir.string() + " could not be written");
             return {};
         }
     }
+    fs::rename(partial, dir, ec);
+    if (ec) {
+        Log::Error("Store backup " + dir.string() + " could not be named: " + ec.message());
+        fs::remove_all(partial, ec);
+        return {};
+    }
+    SyncFolder(Folder(dataDir));
     std::vector<std::string> all = List(dataDir);
     for (size_t i = 0; i + kKeep < all.size(); ++i)
         fs::remove_all(Folder(dataDir) / all[i], ec);
@@ -94,6 +131,11 @@ bool PreferencesBackups::Restore(Preferences& store, const std::string& dataDir,
     Preferences::Snapshot snap = Preferences::Read((Folder(dataDir) / name).string(), true);
     if (snap.state != Preferences::Snapshot::State::Sound) {
         error = "backup " + name + " cannot be read" + (snap.reason.empty() ? "" : ": " + snap.reason);
+        return false;
+    }
+    // Left by a kill in an older build's backup: restoring it would wipe the store.
+    if (snap.values.empty()) {
+        error = "backup " + name + " holds no values";
         return false;
     }
     store.DeleteAll();

@@ -16,13 +16,14 @@ public:
 
     // Writes every value of `store` into a new backup of `dataDir` named by `now`
     // ("store-2026-12-24-235900", with "-2", "-3"... when that name is taken), then removes
-    // all but the newest kKeep. The name, or empty (with an error line) when it failed.
+    // all but the newest kKeep. The backup is written under a name the list skips and takes
+    // its own once complete. The name, or empty (with an error line) when it failed.
     static std::string Make(const Preferences& store, const std::string& dataDir,
                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     // The backups of `dataDir`, oldest first.
     static std::vector<std::string> List(const std::string& dataDir);
     // Replaces every value of `store` by those of backup `name` (without saving). False, with
-    // `error` set, when there is no such backup or it cannot be read.
+    // `error` set, when there is no such backup, it cannot be read or it holds nothing.
     static bool Restore(Preferences& store, const std::string& dataDir, const std::string& name,
                         std::string& error);
 };
