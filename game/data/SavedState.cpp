@@ -32,6 +32,12 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 
 bool SavedState::FirstRunSetup() {
     if (prefs::kVersion.Get() == kGameVersion) return false;
+    // An unread store answers version 0 for any store: the screen's size and the default gain
+    // would replace the saved ones once it can be read. A later start runs the set-up.
+    if (!PreferencesStore::Loaded()) {
+        Log::Warning("First-run set-up put off: the saved settings cannot be read yet");
+        return false;
+    }
     prefs::kVersion.Set(kGameVersion);
     int32_t width = Screen::currentResolution.width;
     int32_t height = Screen::currentResolution.height;

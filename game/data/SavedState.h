@@ -15,7 +15,8 @@ public:
     static constexpr int32_t kMaxZones = 100;
 
     // When "Version" is not kGameVersion: stores it with the native resolution and the
-    // render-resolution gain, logs and saves. True when it ran. Touches no other key.
+    // render-resolution gain, logs and saves. True when it ran. Touches no other key, and
+    // nothing while the store has not been read.
     static bool FirstRunSetup();
     // Books a positive "currentLocationResult" into the funds, the kills and the map's
     // result list and resets the result to 0, all in one save.

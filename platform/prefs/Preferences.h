@@ -65,6 +65,9 @@ public:
     bool Save();
     // Changes not yet written.
     bool HasUnsavedChanges() const { return cleared_ || !dirty_.empty(); }
+    // Whether the values in memory started from the file's (always, for a store in memory
+    // only). Until then a read answers a default that may hide a saved value.
+    bool Loaded() const { return fileRead_ || path_.empty(); }
     // Why progress cannot be saved right now, in plain words ("the disk is full"); empty
     // while the store can be written. Set when the store cannot be opened for writing or a
     // Save fails, cleared by the next successful Save.

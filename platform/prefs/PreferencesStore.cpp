@@ -52,6 +52,9 @@ bool PreferencesStore::Save() {
 const std::string& PreferencesStore::SaveProblem() {
     return Current().SaveProblem();
 }
+bool PreferencesStore::Loaded() {
+    return Current().Loaded();
+}
 
 void PreferencesStore::Open(const std::string& dataDir) {
     if (auto& slot = Slot()) slot->Save();

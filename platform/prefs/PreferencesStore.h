@@ -29,6 +29,8 @@ public:
     static bool Save();
     // Why progress cannot be saved right now, in plain words; empty while it can.
     static const std::string& SaveProblem();
+    // Whether the saved values have been read; until then every read answers its default.
+    static bool Loaded();
 
     // Opens the store in `dataDir` (the app passes Application::persistentDataPath) and
     // makes it current. The store it replaces is saved first.

@@ -130,6 +130,35 @@ TEST_F(SavedStateTest, BookingAddsAVictoryToFundsKillsAndTheZoneAndClearsTheResu
     }
 }
 
+TEST_F(SavedStateTest, FirstRunSetUpLeavesTheSavedSettingsOfAStoreUnreadableAtStart) {
+    using testing::FaultVfs;
+    prefs::kVersion.Set(SavedState::kGameVersion);
+    prefs::kNativeWidth.Set(2560);
+    prefs::kNativeHeight.Set(1440);
+    prefs::kResolGain.Set(0.75f);
+    ASSERT_TRUE(PreferencesStore::Save());
+    Screen::SetResolution(1280, 720, false);
+    FaultVfs vfs;
+    FaultVfs::unreadable = true;
+    store_.Reopen();
+    ASSERT_FALSE(PreferencesStore::Loaded());
+    {
+        LogCapture log;
+        EXPECT_FALSE(SavedState::FirstRunSetup());
+        EXPECT_TRUE(log.Contains("First-run set-up put off", LogLevel::Warning));
+    }
+    // Readable again by the next save of the session.
+    FaultVfs::unreadable = false;
+    prefs::kSensX.Set(3.0f);
+    ASSERT_TRUE(PreferencesStore::Save());
+    store_.Reopen();
+    EXPECT_EQ(prefs::kNativeWidth.Get(), 2560);
+    EXPECT_EQ(prefs::kNativeHeight.Get(), 1440);
+    EXPECT_EQ(prefs::kResolGain.Get(), 0.75f);
+    EXPECT_EQ(prefs::kSensX.Get(), 3.0f);
+    EXPECT_FALSE(SavedState::FirstRunSetup());
+}
+
 // A victory of 25 kills in zone 1 of map1, waiting to be booked, saved.
 void SaveAVictory() {
     PreferencesStore::DeleteAll();
