@@ -330,7 +330,7 @@ std::string SaveTool::Usage() {
            "  decode-weapons [BASE64]       the given or the stored weapons record, as JSON\n"
            "  encode-weapons [FILE|-]       the Base64 record of a weapons JSON (stdin by default)\n"
            "  check                         store integrity and record validity (exit 1 when unsound)\n"
-           "  backups                       the dated copies the menu's reset made, oldest first\n"
+           "  backups                       the copies the menu's reset made, oldest first\n"
            "  restore NAME                  replace every value by those of backup NAME, and save\n"
            "dump, get, check and decode-weapons only read the store; set and delete-all move a\n"
            "damaged store aside, as the game does, before they write.\n";

@@ -393,30 +393,62 @@ Routine MainMenu::GodWatcher() {
             prefs::kGodmode.Set(godMode ? 1 : 0);
             PreferencesStore::Save();
         }
-        bool chord = true;
-        for (KeyCode k : kResetChord)
-            chord = chord && Input::GetKey(k);
-        if (chord) {
+        // A chord still held from the last reset is not a new one: each wipe would back up
+        // the empty store and push the one real backup out.
+        if (!resetHeld_ && ResetChordHeld()) {
+            resetHeld_ = true;
+            StartRoutine(AwaitResetRelease());
             Log::Error("Flush local stat");
-            std::string backup = ResetStore();
+            ResetOutcome reset = ResetStore();
             RefreshFunds();
             if (totalFrags) totalFrags->text = std::to_string(prefs::kTotalFrags.Get());
-            ShowStatus(backup.empty() ? "Saved data wiped" : "Saved data wiped; a copy was kept as " + backup);
+            ShowStatus(!reset.wiped           ? "Saved data not wiped: " + reset.problem
+                       : reset.backup.empty() ? std::string("Saved data wiped")
+                                              : "Saved data wiped; a copy was kept as " + reset.backup);
         }
     }
 }
 
-std::string MainMenu::ResetStore() {
+bool MainMenu::ResetChordHeld() {
+    for (KeyCode k : kResetChord)
+        if (!Input::GetKey(k)) return false;
+    return true;
+}
+
+Routine MainMenu::AwaitResetRelease() {
+    while (ResetChordHeld())
+        co_await NextFrame();
+    resetHeld_ = false;
+}
+
+MainMenu::ResetOutcome MainMenu::ResetStore() {
     PreferencesStore::Save();
     Preferences& store = PreferencesStore::Current();
-    std::string backup;
-    // A wipe can be regretted: the store is copied first, beside itself.
-    if (!store.FilePath().empty())
-        backup = PreferencesBackups::Make(store, std::filesystem::path(store.FilePath()).parent_path().string());
+    ResetOutcome out;
+    // Unread, the store in memory is not what the file holds: a copy of it would keep nothing.
+    if (!store.Loaded()) {
+        out.problem = "it cannot be read right now";
+        Log::Error("Store not wiped: it has not been read, so no backup of it can be made");
+        return out;
+    }
+    // A wipe can be regretted: it waits for a complete copy beside the store. An empty store
+    // or one in memory only has nothing to keep.
+    if (!store.FilePath().empty() && !store.Entries().empty()) {
+        std::string dir = std::filesystem::path(store.FilePath()).parent_path().string();
+        out.backup = PreferencesBackups::Make(store, dir);
+        std::vector<std::string> listed = PreferencesBackups::List(dir);
+        if (out.backup.empty() || std::find(listed.begin(), listed.end(), out.backup) == listed.end()) {
+            out.backup.clear();
+            out.problem = "no copy of it could be kept";
+            Log::Error("Store not wiped: no backup of it could be made");
+            return out;
+        }
+        Log::Info("Store backed up as " + out.backup + " before the wipe");
+    }
     PreferencesStore::DeleteAll();
     PreferencesStore::Save();
-    if (!backup.empty()) Log::Info("Store backed up as " + backup + " before the wipe");
-    return backup;
+    out.wiped = true;
+    return out;
 }
 
 // --- Services and leaving -----------------------------------------------------------------

@@ -28,7 +28,7 @@ public:
     // God mode flips when more than kGodTaps taps arrive within one kGodPeriod.
     static constexpr float kGodPeriod = 3.0f;
     static constexpr int kGodTaps = 5;
-    // Held together at a watcher check, they back the store up and wipe it.
+    // Held together at a watcher check, they back the store up and wipe it, once a press.
     static constexpr std::array<KeyCode, 4> kResetChord{KeyCode::LeftControl, KeyCode::LeftShift, KeyCode::F,
                                                         KeyCode::D};
     static constexpr int kSkins = 10;
@@ -111,12 +111,22 @@ public:
     void LeaveGame();
     void QuitGame();
 
-    // Copies the store to a dated backup, then deletes every key and saves. The backup's
-    // name, or empty when the store lives in memory only.
-    static std::string ResetStore();
+    struct ResetOutcome {
+        bool wiped = false;
+        std::string backup;   // empty when there was nothing to keep (an empty store, or one in memory only)
+        std::string problem;  // why it was not wiped
+    };
+    // Copies the store to a backup, then deletes every key and saves. The wipe waits for a
+    // complete backup in the list: a store that cannot be copied, or has not been read, is
+    // left as it is.
+    static ResetOutcome ResetStore();
 
 private:
     Routine GodWatcher();
+    Routine AwaitResetRelease();
+    static bool ResetChordHeld();
+    // From a reset until the chord is let go.
+    bool resetHeld_ = false;
     void ShowOnly(GameObject* panel, const char* name);
     void ShowStatus(const std::string& text);
     void RefreshBuyButtons();

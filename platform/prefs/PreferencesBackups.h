@@ -1,5 +1,5 @@
 #pragma once
-// Dated copies of a data folder's store, kept beside it in "backups/" (the newest few), so
+// Numbered copies of a data folder's store, kept beside it in "backups/" (the newest few), so
 // that a wipe can be undone: each is a folder holding a complete store of its own.
 #include <chrono>
 #include <string>
@@ -14,13 +14,16 @@ public:
     static constexpr int kKeep = 3;
     static constexpr std::string_view kFolder = "backups";
 
-    // Writes every value of `store` into a new backup of `dataDir` named by `now`
-    // ("store-2026-12-24-235900", with "-2", "-3"... when that name is taken), then removes
-    // all but the newest kKeep. The backup is written under a name the list skips and takes
-    // its own once complete. The name, or empty (with an error line) when it failed.
+    // Writes every value of `store` into a new backup of `dataDir`, numbered one past the
+    // newest there and dated by `now` ("store-000007-2026-12-24-235900"). It is written under
+    // a name the list skips and takes its own name only once complete, so a kill leaves no
+    // partial backup behind. Then removes the oldest past kKeep of the backups that hold
+    // values, never the new one. The name; empty when `store` holds nothing (there is nothing
+    // to keep) and, with an error line, when it failed.
     static std::string Make(const Preferences& store, const std::string& dataDir,
                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
-    // The backups of `dataDir`, oldest first.
+    // The backups of `dataDir`, oldest first: by number, after those of older builds, which
+    // are named by their date alone ("store-2026-12-24-235900", "-2", "-3"...).
     static std::vector<std::string> List(const std::string& dataDir);
     // Replaces every value of `store` by those of backup `name` (without saving). False, with
     // `error` set, when there is no such backup, it cannot be read or it holds nothing.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -19,6 +20,7 @@
 #include "platform/prefs/PreferencesBackups.h"
 #include "tests/CaseNames.h"
 #include "tests/game/GameFixture.h"
+#include "tests/platform/prefs/faults/FaultVfs.h"
 
 namespace us {
 namespace {
@@ -122,7 +124,8 @@ TEST(MainMenuStart, LoadsTheWeaponsRecordAndRepairsABrokenOne) {
         {"sound", Constants::Encode(owned), {}, true},
         {"old_version",
          Constants::Encode(old),
-         {"Class different version, name: weaponsClass reloading...", "Class FLUSHED, name: weaponsClass flushCMD: 1"},
+         {"Class different version, name: weaponsClass reloading...",
+          "Class FLUSHED, name: weaponsClass flushCMD: 1"},
          false},
         {"not_a_record",
          "AAAAAAAAAAAAAAAAAAAA",
@@ -191,7 +194,8 @@ TEST(MainMenuPurchase, ChargesOnceAndTheButtonSaysOwnedAtOnce) {
         {"exact_funds", 400, false, 4, 0, true, "Weapon Unlocked for One time", false},
         {"one_short", 399, false, 4, 399, false, nullptr, true},
         {"god_mode_goes_negative", 100, true, 0, -1900, true, "Weapon Unlocked for One time", false},
-        {"pistol_already_owned", 1000, false, 7, 1000, false, "purchase Failed you already purchased ", false},
+        {"pistol_already_owned", 1000, false, 7, 1000, false, "purchase Failed you already purchased ",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +307,7 @@ TEST(MainMenuSettings, TheResolutionToggleFollowsTheStoredGain) {
         const char* line;
     };
     const Case cases[] = {
-        {1.0f, 0, "resolGain = 1f"}, {0.76f, 0, "resolGain = 1f"}, {0.75f, 1, "resolGain = 0.75f"},
+        {1.0f, 0, "resolGain = 1f"},     {0.76f, 0, "resolGain = 1f"},  {0.75f, 1, "resolGain = 0.75f"},
         {0.51f, 1, "resolGain = 0.75f"}, {0.5f, 2, "resolGain = 0.5f"},
     };
     for (const Case& c : cases) {
@@ -398,9 +402,130 @@ TEST(MainMenuReset, TheChordBacksTheStoreUpThenWipesItKeepingTheNewestThree) {
     m.store.Reopen();
     EXPECT_FALSE(PreferencesStore::HasKey("result_map1")) << "the wipe was saved";
     std::string error;
-    ASSERT_TRUE(PreferencesBackups::Restore(PreferencesStore::Current(), dir, backups.back(), error)) << error;
+    ASSERT_TRUE(PreferencesBackups::Restore(PreferencesStore::Current(), dir, backups.back(), error))
+        << error;
     EXPECT_EQ(prefs::kTotalFunds.Get(), 777 + PreferencesBackups::kKeep);
     EXPECT_FALSE(PreferencesBackups::Restore(PreferencesStore::Current(), dir, "../x", error));
+}
+
+int FlushLines(const LogCapture& logs) {
+    int n = 0;
+    for (const LogCapture::Line& l : logs.Lines())
+        n += l.level == LogLevel::Error && l.text.find("Flush local stat") != std::string::npos;
+    return n;
+}
+
+void HoldChord(Menu& m, float seconds) {
+    for (KeyCode k : MainMenu::kResetChord)
+        m.script().PressKey(k);
+    m.engine.RunFrames(int(seconds * 60));
+    for (KeyCode k : MainMenu::kResetChord)
+        m.script().ReleaseKey(k);
+    m.engine.RunFrames(1);
+}
+
+TEST(MainMenuReset, AChordHeldLongWipesOnceAndTheBackupKeepsWhatWasThere) {
+    Menu m;
+    prefs::kTotalFunds.Set(777);
+    m.Open();
+    PreferencesStore::Save();
+    const std::string dir = m.store.dir();
+    HoldChord(m, 13.0f);
+    EXPECT_EQ(FlushLines(m.logs), 1);
+    EXPECT_FALSE(PreferencesStore::HasKey("totalFunds"));
+    auto backups = PreferencesBackups::List(dir);
+    ASSERT_EQ(backups.size(), 1u);
+
+    // A new press wipes again, but an empty store has nothing to back up.
+    HoldChord(m, MainMenu::kGodPeriod + 0.1f);
+    EXPECT_EQ(FlushLines(m.logs), 2);
+    EXPECT_EQ(m.menu->statusString->text, "Saved data wiped");
+    EXPECT_EQ(PreferencesBackups::List(dir), backups);
+    std::string error;
+    ASSERT_TRUE(PreferencesBackups::Restore(PreferencesStore::Current(), dir, backups[0], error)) << error;
+    EXPECT_EQ(prefs::kTotalFunds.Get(), 777);
+}
+
+TEST(MainMenuReset, AStoreThatCannotBeBackedUpIsNotWiped) {
+    using testing::FaultVfs;
+    struct Case {
+        const char* what;
+        void (*block)(Menu&);
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a file where the backups go",
+         [](Menu& m) {
+             std::ofstream(std::filesystem::path(m.store.dir()) / PreferencesBackups::kFolder)
+                 << "in the way";
+         },
+         "Saved data not wiped: no copy of it could be kept"},
+        {"a store that could not be read at start",
+         [](Menu& m) {
+             FaultVfs::unreadable = true;
+             m.store.Reopen();
+         },
+         "Saved data not wiped: it cannot be read right now"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultVfs vfs;
+        Menu m;
+        prefs::kTotalFunds.Set(777);
+        PreferencesStore::Save();
+        c.block(m);
+        m.Open();
+        HoldChord(m, MainMenu::kGodPeriod + 0.1f);
+        EXPECT_EQ(FlushLines(m.logs), 1);
+        EXPECT_TRUE(m.logs.Contains("Store not wiped", LogLevel::Error));
+        EXPECT_EQ(m.menu->statusString->text, c.status);
+        FaultVfs::unreadable = false;
+        PreferencesStore::Save();
+        m.store.Reopen();
+        EXPECT_EQ(prefs::kTotalFunds.Get(), 777);
+    }
+}
+
+// A kill at any change to a file during the reset leaves the store whole, or wiped with a
+// backup in the list that restores every value.
+TEST(MainMenuReset, AKillAtAnyMomentOfTheResetLosesNothing) {
+    using testing::FaultVfs;
+    FaultVfs vfs;
+    ScopedPreferencesStore scope;
+    const std::string dir = scope.dir();
+    prefs::kTotalFunds.Set(777);
+    prefs::kResult.Set("map1", "5;0;0");
+    ASSERT_TRUE(PreferencesStore::Save());
+    const auto progress = PreferencesStore::Current().Entries();
+    PreferencesStore::Exchange(nullptr);
+    int outcome = FaultVfs::kKilledExit;
+    for (int change = 1; outcome == FaultVfs::kKilledExit && change < 300; ++change) {
+        SCOPED_TRACE("killed at change " + std::to_string(change));
+        std::filesystem::remove_all(std::filesystem::path(dir) / PreferencesBackups::kFolder);
+        outcome = FaultVfs::InChild([&] {
+            PreferencesStore::Exchange(Preferences::Open(dir));
+            FaultVfs::killAtChange = change;
+            MainMenu::ResetStore();
+        });
+        ASSERT_TRUE(outcome == 0 || outcome == FaultVfs::kKilledExit) << outcome;
+        auto store = Preferences::Open(dir);
+        std::vector<std::string> backups = PreferencesBackups::List(dir);
+        for (const std::string& name : backups) {
+            auto restored = Preferences::InMemory();
+            std::string error;
+            ASSERT_TRUE(PreferencesBackups::Restore(*restored, dir, name, error)) << error;
+            EXPECT_EQ(restored->Entries(), progress);
+        }
+        if (store->Entries() != progress) {
+            EXPECT_TRUE(store->Entries().empty()) << "a partial wipe";
+            EXPECT_EQ(backups.size(), 1u) << "wiped without a backup";
+            // The next start finds the store as the last run left it.
+            for (const auto& [key, value] : progress)
+                store->Set(key, value);
+            ASSERT_TRUE(store->Save());
+        }
+    }
+    EXPECT_EQ(outcome, 0) << "the reset never ran to its end";
 }
 
 }  // namespace
