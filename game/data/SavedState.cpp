@@ -1,13 +1,12 @@
 #include "game/data/SavedState.h"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
 
 namespace us {
 namespace {
@@ -19,13 +18,6 @@ std::string Join(const std::vector<std::string>& parts) {
         out += parts[i];
     }
     return out;
-}
-
-// Funds and kills only grow by booking; past the int range they stay at its top.
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-    int64_t sum = int64_t(a) + int64_t(b);
-    return int32_t(
-        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

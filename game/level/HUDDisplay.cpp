@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/data/Saturating.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/ZPlayerInput.h"
@@ -53,7 +54,7 @@ void HUDProcessing::Display() {
     SetText(fireRate, pi && pi->semiAutoRate < 0.5f ? "_\n_\n_" : "_");
     Compass();
     SetText(cartridges, std::to_string(i_currentAmmo));
-    SetText(ammo, D3(i_currentAmmo + i_currentCartridges * i_ammoInCartridge));
+    SetText(ammo, D3(Saturate(int64_t(i_currentAmmo) + int64_t(i_currentCartridges) * i_ammoInCartridge)));
     i_frags = i_frags_zombies + i_frags_players;
     SetText(frags, D3(i_frags));
     SetText(fragsLeft, std::to_string(ZSpawner::zombiesGoal - i_frags));
@@ -71,7 +72,7 @@ void HUDProcessing::Display() {
     SetText(health, Rounded(f_health));
 
     if (emptyEffect) {
-        const bool empty = i_currentAmmo + i_currentCartridges <= 0;
+        const bool empty = SaturatingAdd(i_currentAmmo, i_currentCartridges) <= 0;
         if (empty != emptyEffect->activeSelf()) emptyEffect->SetActive(empty);
     }
     NoteAlarms();

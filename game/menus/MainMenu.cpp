@@ -13,6 +13,7 @@
 #include "game/MessageNames.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
 #include "game/level/AudioSettings.h"
 #include "game/level/FocusMute.h"
 #include "game/level/GameEvents.h"
@@ -244,7 +245,7 @@ void MainMenu::OnWeaponPress(int num) {
         Show(RewardedPanal, true);
         return;
     }
-    int after = int(std::max<int64_t>(int64_t(funds) - w.price, INT32_MIN));
+    int after = Saturate(int64_t(funds) - w.price);
     prefs::kTotalFunds.Set(after);
     Show(RewardedPanal, false);
     ShowStatus("Weapon Unlocked for One time");
@@ -267,7 +268,7 @@ bool MainMenu::buyConfirmed(int num) {
     WeaponsClass::WPStruct& w = wpClass.wConf[size_t(num)];
     int funds = prefs::kTotalFunds.Get();
     if (!godMode && funds < w.price) return false;
-    funds = int(std::max<int64_t>(int64_t(funds) - w.price, INT32_MIN));
+    funds = Saturate(int64_t(funds) - w.price);
     prefs::kTotalFunds.Set(funds);
     w.avail = true;
     Constants::SaveWeaponsClass(wpClass);
@@ -289,9 +290,10 @@ bool MainMenu::BuyShopItem(const shop::ShopItem& item) {
         Show(RewardedPanal, true);
         return false;
     }
-    int after = int(std::max<int64_t>(int64_t(funds) - price, INT32_MIN));
+    int after = Saturate(int64_t(funds) - price);
     prefs::kTotalFunds.Set(after);
-    PreferencesStore::SetInt(item.Key, std::min(item.MaxQTY, held + std::max(1, item.ItemQTY())));
+    PreferencesStore::SetInt(item.Key,
+                             std::min(item.MaxQTY, SaturatingAdd(held, std::max(1, item.ItemQTY()))));
     PreferencesStore::Save();
     RefreshFunds();
     Analytics::LogEvent(Analytics::kPurchase);
@@ -314,7 +316,8 @@ void MainMenu::skinMinus() {
 }
 
 void MainMenu::AddFunds(int amount) {
-    prefs::kTotalFunds.Set(prefs::kTotalFunds.Get() + amount);
+    // A reward on the largest balance keeps it there rather than turning it into a debt.
+    prefs::kTotalFunds.Set(SaturatingAdd(prefs::kTotalFunds.Get(), amount));
     PreferencesStore::Save();
     RefreshFunds();
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/UIPanel.h"
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
 #include "game/level/CameraSFXProcessor.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
@@ -390,7 +391,7 @@ void PerksProcessor::InitiateAllAmmo() {
         if (flamer->isActiveAndEnabled()) flamer->MSG_RefreshHUD();
     }
     if (auto* pm = root->GetComponent<PlayerMovement>()) {
-        pm->grenadeCount = prefs::kTotalFrags.Get() / 500 + 3;
+        pm->grenadeCount = SaturatingAdd(prefs::kTotalFrags.Get() / 500, 3);
         if (hud_) hud_->i_currentGrenades = pm->grenadeCount;
     }
     Finish(kAllAmmo);

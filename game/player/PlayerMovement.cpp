@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/ZPlayerInput.h"
@@ -88,7 +89,9 @@ void PlayerMovement::Start() {
             if (o) o->SetActive(false);
     StartRoutine(AutoFire());
 
-    grenadeCount = prefs::kGrenade.Get() + prefs::kTotalFrags.Get() / 500 + prefs::kGrenadesBought.Get() + 3;
+    // An edited store may hold any count.
+    grenadeCount =
+        SaturatingAdd(prefs::kGrenade.Get(), prefs::kTotalFrags.Get() / 500, prefs::kGrenadesBought.Get(), 3);
     if (hud) hud->i_currentGrenades = grenadeCount;
 
     if (crosshair) crosshair->SetActive(false);

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
 #include "game/level/GameEvents.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AdsManagerAdmob.h"
@@ -51,7 +52,7 @@ void RewardedPanel::PayReward() {
         MainMenu::instance->AddFunds(kReward);
     } else {
         // The menu went while the advert ran; the funds are the player's all the same.
-        prefs::kTotalFunds.Set(prefs::kTotalFunds.Get() + kReward);
+        prefs::kTotalFunds.Set(SaturatingAdd(prefs::kTotalFunds.Get(), kReward));
         PreferencesStore::Save();
     }
     GameEvents::Emit("reward", {{"amount", kReward}});

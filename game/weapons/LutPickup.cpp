@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "game/MessageNames.h"
+#include "game/data/Saturating.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/AttackHandler.h"
@@ -60,7 +61,7 @@ void LutPickup::Take(Collider& other) {
             for (int& pending : GunShootingBase::ammoPicked)
                 pending += 1;
             if (pm) {
-                pm->grenadeCount += 1;
+                pm->grenadeCount = SaturatingAdd(pm->grenadeCount, 1);
                 if (pm->hud) pm->hud->i_currentGrenades = pm->grenadeCount;
             }
             gameObject()->BroadcastMessage(msg::kMsgAmmoPicked, {}, SendMessageOptions::DontRequireReceiver);

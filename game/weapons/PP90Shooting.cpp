@@ -2,6 +2,7 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/ZPlayerInput.h"
@@ -10,7 +11,7 @@ namespace us {
 
 void PP90Shooting::Awake() {
     Init();
-    if (hud) hud->i_currentCartridges = cartridges + prefs::kHmgClip.Get();
+    if (hud) hud->i_currentCartridges = SaturatingAdd(cartridges, prefs::kHmgClip.Get());
 }
 
 void PP90Shooting::OnEnable() {

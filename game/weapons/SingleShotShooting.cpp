@@ -1,5 +1,6 @@
 #include "game/weapons/SingleShotShooting.h"
 
+#include "game/data/Saturating.h"
 #include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/player/ZPlayerInput.h"
@@ -8,7 +9,7 @@ namespace us {
 
 void SingleShotShooting::Start() {
     Init();
-    if (hud) hud->i_currentCartridges = cartridges + rules_.clipKey.Get();
+    if (hud) hud->i_currentCartridges = SaturatingAdd(cartridges, rules_.clipKey.Get());
 }
 
 void SingleShotShooting::Update() {

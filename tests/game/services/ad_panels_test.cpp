@@ -141,6 +141,29 @@ TEST(RewardedOffer, ARewardAfterTheMenuIsGoneStillReachesTheStore) {
     EXPECT_EQ(prefs::kTotalFunds.Get(), 500);
 }
 
+TEST(RewardedOffer, ARewardOnTheLargestFundsHoldsThemThereInsteadOfWrapping) {
+    for (bool menuGone : {false, true}) {
+        SCOPED_TRACE(menuGone ? "menu gone" : "in the menu");
+        Menu m;
+        SceneManager::AddToBuild("elsewhere", [](Scene&) {});
+        prefs::kTotalFunds.Set(INT32_MAX - 100);
+        m.Open();
+        m.ads->holdOpen = menuGone;
+        m.OpenOffer();
+        m.Watch();
+        if (menuGone) {
+            SceneManager::LoadScene("elsewhere");
+            m.engine.RunFrames(2);
+            m.ads->CloseShowing(true);
+            m.engine.RunFrames(2);
+        } else {
+            EXPECT_EQ(MainMenu::instance->totalFunds->text, "Available funds:  2147483647 z");
+        }
+        m.store.Reopen();
+        EXPECT_EQ(prefs::kTotalFunds.Get(), INT32_MAX);
+    }
+}
+
 TEST(InterstitialPanel, ButtonsShowOnceTheAdvertIsOverOrAtOnceWhenSkipped) {
     for (bool skipped : {false, true}) {
         Menu m;

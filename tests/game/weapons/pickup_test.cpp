@@ -4,6 +4,8 @@
 
 #include "content/loot/Loot.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Text.h"
+#include "game/level/HUDProcessing.h"
 #include "game/player/PlayerMovement.h"
 #include "game/weapons/LutPickup.h"
 #include "game/weapons/LutWeapon.h"
@@ -78,6 +80,28 @@ TEST(Loot, TwoContactsWithOneLootInOneFrameTakeItOnce) {
     EXPECT_EQ(f.pm->grenadeCount, grenades + 1);
     EXPECT_EQ(GameEvents::OfType("pickup").size(), 1u);
     EXPECT_EQ(GunShootingBase::ammoPicked[2], 1);
+}
+
+// A store edited to hold the largest counts: the grenades at spawn, the spare magazines on
+// the HUD and a grenade picked up on top stay at the top of the int range.
+TEST(Loot, CountsFromAnEditedStoreStayAtTheTopOfTheRange) {
+    PlayerFixture f(false);
+    content::RegisterLoot();
+    for (const prefs::IntKey& k :
+         {prefs::kGrenade, prefs::kGrenadesBought, prefs::kTotalFrags, prefs::kPistolClip})
+        k.Set(INT32_MAX);
+    f.Spawn({0, 0, 0});
+    f.Seconds(1.4);  // the pistol in hand
+    HUDProcessing* hud = f.rig->GetComponentInChildren<HUDProcessing>(true);
+    EXPECT_EQ(f.pm->grenadeCount, INT32_MAX);
+    EXPECT_EQ(hud->i_currentGrenades, INT32_MAX);
+    EXPECT_EQ(hud->i_currentCartridges, INT32_MAX);
+    EXPECT_EQ(hud->ammo->text, "2147483647");
+    Resources::Instantiate(content::kAmmoLoot, f.Feet(), math::Identity());
+    f.Seconds(0.2);
+    ASSERT_EQ(GameEvents::OfType("pickup").size(), 1u);
+    EXPECT_EQ(f.pm->grenadeCount, INT32_MAX);
+    EXPECT_EQ(hud->i_currentGrenades, INT32_MAX);
 }
 
 TEST(Loot, WeaponLootOutsideTheCatalogueIsConsumedAndLogged) {
