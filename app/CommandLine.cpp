@@ -15,6 +15,7 @@
 #include "engine/window/Screenshot.h"
 #include "game/data/SavedState.h"
 #include "game/player/ZPlayerInput.h"
+#include "platform/paths/DataFolderLock.h"
 #include "platform/paths/Paths.h"
 
 namespace us::app {
@@ -277,6 +278,15 @@ int Main(int argc, char** argv) {
     }
     auto paths = platform::ResolvePaths(o.dataDir);
     if (!platform::EnsureDir(paths.data)) return 1;
+    // One copy per data folder, from before its log is opened: two copies would each save
+    // over the other's progress.
+    std::string inUse;
+    auto folderLock = platform::DataFolderLock::Acquire(paths.data, inUse);
+    if (!folderLock) {
+        Log::Error("undead-sweep: another copy of the game is running: " + inUse +
+                   "; close it first, or start this one with another --data-dir");
+        return kExitDataFolderInUse;
+    }
     Application::persistentDataPath = paths.data;
     Screenshot::folder = paths.pictures;
     InputSystem::configFolder = paths.config;

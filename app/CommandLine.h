@@ -52,6 +52,9 @@ inline constexpr double kMaxSeconds = 24 * 60 * 60;
 // The shortest --seconds: one millisecond.
 inline constexpr double kMinSeconds = 0.001;
 
+// The exit code when another copy of the game is using the data folder.
+inline constexpr int kExitDataFolderInUse = 3;
+
 // Fills `out`; on a bad command line returns the message to print with the usage.
 std::optional<std::string> Parse(const std::vector<std::string>& args, Options& out);
 std::string Usage();

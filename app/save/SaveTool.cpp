@@ -12,6 +12,7 @@
 
 #include "game/data/Constants.h"
 #include "game/data/PrefKeys.h"
+#include "platform/paths/DataFolderLock.h"
 #include "platform/paths/Paths.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/PreferencesBackups.h"
@@ -138,6 +139,7 @@ struct Session {
     std::ostream& out;
     std::ostream& err;
     Preferences::Snapshot snapshot;
+    std::unique_ptr<platform::DataFolderLock> lock;
 
     int Fail(const std::string& what) {
         err << "undead-sweep-save: " << what << "\n";
@@ -158,10 +160,22 @@ struct Session {
                 return "";
         }
     }
+    // True, with the reason written, while a game runs on the folder: it keeps the store in
+    // memory and its next saves would undo or mix with a change made under it.
+    bool InUse() {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        std::string why;
+        lock = platform::DataFolderLock::Acquire(dataDir, why);
+        if (lock) return false;
+        Fail(why + "; close the game before changing its store");
+        return true;
+    }
     // The store opened as the game opens it (a damaged one is moved aside), changed by
     // `change`, and saved.
     template <typename Change>
     int Write(Change change) {
+        if (InUse()) return SaveTool::kFailed;
         auto store = Preferences::Open(dataDir);
         change(*store);
         if (store->Save()) return 0;
@@ -237,6 +251,7 @@ struct Session {
     }
 
     int Restore(const std::string& name) {
+        if (InUse()) return SaveTool::kFailed;
         auto store = Preferences::Open(dataDir);
         std::string error;
         if (!PreferencesBackups::Restore(*store, dataDir, name, error)) return Fail(error);
@@ -333,7 +348,8 @@ std::string SaveTool::Usage() {
            "  backups                       the copies the menu's reset made, oldest first\n"
            "  restore NAME                  replace every value by those of backup NAME, and save\n"
            "dump, get, check and decode-weapons only read the store; set and delete-all move a\n"
-           "damaged store aside, as the game does, before they write.\n";
+           "damaged store aside, as the game does, before they write. set, delete-all and\n"
+           "restore refuse while the game runs on the data folder.\n";
 }
 
 int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std::ostream& out,
@@ -363,7 +379,7 @@ int SaveTool::Run(const std::vector<std::string>& argsIn, std::istream& in, std:
     };
     bool force = cmd == "set" && option("--force");
     bool yes = cmd == "delete-all" && option("--yes");
-    Session s{platform::ResolvePaths(dataDirFlag).data, in, out, err, {}};
+    Session s{platform::ResolvePaths(dataDirFlag).data, in, out, err, {}, {}};
     size_t n = args.size();
     const std::string* arg1 = n >= 1 ? &args[0] : nullptr;
     if (cmd == "dump" && n == 0) return s.Dump();

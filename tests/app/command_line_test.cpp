@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "platform/paths/DataFolderLock.h"
+#include "platform/prefs/Preferences.h"
 #include "tests/app/RunGame.h"
 
 namespace us::test {
@@ -110,6 +112,27 @@ TEST(CommandLine, ExecutableRunsHeadlessAndAnswersHelpVersionAndBadFlags) {
     EXPECT_NE(bad.out.find("unknown option: --bogus"), std::string::npos);
     EXPECT_NE(bad.out.find("Usage:"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, ASecondCopyOnTheSameDataFolderIsRefused) {
+    const std::string root = TempDir(), dir = root + "/shared";
+    std::filesystem::create_directories(dir);
+    {
+        std::string error;
+        auto first = platform::DataFolderLock::Acquire(dir, error);
+        ASSERT_TRUE(first) << error;
+        GameRun second = RunGame("--headless --frames 2 --data-dir " + dir);
+        EXPECT_EQ(second.exitCode, app::kExitDataFolderInUse) << second.out;
+        EXPECT_NE(second.out.find("another copy of the game is running: the data folder " + dir +
+                                  " is in use by process " + std::to_string(::getpid())),
+                  std::string::npos)
+            << second.out;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + std::string(Preferences::kFileName)))
+            << "the store was left alone";
+    }
+    GameRun alone = RunGame("--headless --frames 2 --data-dir " + dir);
+    EXPECT_EQ(alone.exitCode, 0) << alone.out;
+    std::filesystem::remove_all(root);
 }
 
 // The last line of a level run, as scripts read it.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "app/save/SaveTool.h"
 #include "game/data/Constants.h"
+#include "platform/paths/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/PreferencesBackups.h"
 #include "platform/prefs/TempStoreFolder.h"
@@ -295,6 +297,32 @@ TEST_F(SaveToolTest, BackupsAreListedAndOneRestoresEveryValue) {
         EXPECT_EQ(o.code, SaveTool::kFailed) << bad;
         EXPECT_NE(o.err.find("no backup named"), std::string::npos) << bad;
     }
+}
+
+TEST_F(SaveToolTest, NothingIsChangedWhileTheGameRunsOnTheDataFolder) {
+    ASSERT_EQ(Run({"set", "totalFunds", "int", "900"}).code, 0);
+    std::string name;
+    {
+        auto store = Preferences::Open(dir_);
+        name = PreferencesBackups::Make(*store, dir_);
+    }
+    std::string error;
+    auto game = platform::DataFolderLock::Acquire(dir_, error);
+    ASSERT_TRUE(game) << error;
+    for (const std::vector<std::string>& change : {std::vector<std::string>{"set", "totalFunds", "int", "5"},
+                                                   {"delete-all", "--yes"},
+                                                   {"restore", name}}) {
+        SCOPED_TRACE(change[0]);
+        Output o = Run(change);
+        EXPECT_EQ(o.code, SaveTool::kFailed);
+        EXPECT_NE(o.err.find("is in use by process " + std::to_string(::getpid()) +
+                             "; close the game before changing its store"),
+                  std::string::npos)
+            << o.err;
+    }
+    EXPECT_EQ(Run({"get", "totalFunds"}).out, "900\n") << "reading goes on";
+    game.reset();
+    EXPECT_EQ(Run({"set", "totalFunds", "int", "5"}).code, 0);
 }
 
 }  // namespace
