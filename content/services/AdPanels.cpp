@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -60,6 +61,14 @@ Image* Dialog(Transform* root, float w, float h, const std::string& title) {
     ui::CreateText("Title", panel->transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -18}, {-40, 44}}, title, 30,
                    kGold);
     return panel;
+}
+
+// The frame a chosen answer wears beside its colour; off until chosen.
+void ChoiceFrame(Button& b) {
+    auto* frame = b.gameObject()->AddComponent<Outline>();
+    frame->effectColor = kGold;
+    frame->effectDistance = {4, -4};
+    frame->SetEnabled(false);
 }
 
 }  // namespace
@@ -184,6 +193,7 @@ void ShowAgeGate(std::function<void()> done) {
         b->onClick.AddListener([target, self] {
             if (target && self) target->OnAnswer(self.get());
         });
+        ChoiceFrame(*b);
         gate->AnswerButton.emplace_back(b);
     }
     ui::CreateText("AgeLabel", p, Centre(0, -20, 760, 30), "Your age", 20, {0.8f, 0.8f, 0.8f, 1});
@@ -201,6 +211,7 @@ void ShowAgeGate(std::function<void()> done) {
             target->HighlightAgeButton(self.get());
             target->OnAge(age);
         });
+        ChoiceFrame(*b);
         gate->AgeButtons.emplace_back(b);
     }
     Button* doneButton =

@@ -196,6 +196,16 @@ void PerksProcessor::NavigatePanel() {
     const int dy = pushed(stick.y, lastStick_.y) ? (stick.y > 0 ? -1 : 1) : 0;  // up: the row above
     lastStick_ = stick;
     if (dx || dy) Select(dx, dy);
+    // The d-pad steps too, while the panel is the pad's.
+    if (PanelOnTop()) {
+        struct Step {
+            KeyCode key;
+            int dx, dy;
+        };
+        for (Step s : {Step{KeyCode::JoystickButton11, 0, -1}, Step{KeyCode::JoystickButton12, 0, 1},
+                       Step{KeyCode::JoystickButton13, -1, 0}, Step{KeyCode::JoystickButton14, 1, 0}})
+            if (Input::GetKeyDown(s.key)) Select(s.dx, s.dy);
+    }
     bool chosen = false;
     for (KeyCode k : {KeyCode::JoystickButton0, KeyCode::Return, KeyCode::KeypadEnter})
         if (Input::GetKeyDown(k)) {

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/PrefKeys.h"
@@ -16,6 +17,8 @@ const Color kWhite{1, 1, 1, 1}, kGrey{0.5f, 0.5f, 0.5f, 1}, kRed{1, 0, 0, 1}, kG
 void Paint(Button* b, const Color& c) {
     if (!b) return;
     if (auto* image = b->GetComponent<Image>()) image->color = c;
+    // Grey alone reads as a button switched off: a chosen one is also framed.
+    if (auto* frame = b->GetComponent<Outline>()) frame->SetEnabled(c != kWhite);
 }
 
 void PaintAll(const std::vector<Ref<Button>>& buttons, const Color& c) {

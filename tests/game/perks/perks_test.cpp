@@ -154,6 +154,12 @@ TEST(PerkPanel, APadPicksAPerkWithTheStickAndItsAButton) {
     f.script().ReleaseKey(KeyCode::S);
     f.Frames(10);
     EXPECT_EQ(f.perks->selected, PerksProcessor::kFireBullets) << "the row below";
+    for (auto [button, want] : {std::pair{KeyCode::JoystickButton13, PerksProcessor::kAirstrike},
+                                std::pair{KeyCode::JoystickButton14, PerksProcessor::kFireBullets}}) {
+        f.script().PadButton(0, button, true).After(1).PadButton(0, button, false);
+        f.Frames(3);
+        EXPECT_EQ(f.perks->selected, want) << "the d-pad steps as the stick does";
+    }
     EXPECT_EQ(f.Events("perk"), 0);
     f.script().PadButton(0, KeyCode::JoystickButton0, true);
     f.engine.Frame();
