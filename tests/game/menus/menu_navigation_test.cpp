@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "content/Content.h"
+#include "content/services/AdPanels.h"
 #include "engine/core/Core.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -130,6 +132,34 @@ TEST(MenuNavigation, APointerPressHidesTheFocusUntilTheNextKey) {
     EXPECT_FALSE(n.nav->frame->gameObject()->activeSelf());
     n.Key(KeyCode::Tab);
     EXPECT_TRUE(n.nav->frame->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace us
+
+namespace us {
+namespace {
+
+TEST(MenuNavigation, AModalPanelOverTheMenuTakesTheKeysAndEscLeavesOnlyIt) {
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "keys");
+        Nav n;
+        n.menu().RewardedPanal->SetActive(true);
+        n.engine.RunFrames(2);
+        std::optional<bool> completed;
+        content::ShowAdvertScreen(platform::AdKind::Rewarded, false, {nullptr, [&](bool done) { completed = done; }});
+        n.engine.RunFrames(2);
+        // The menu's keys are the advert's now: Enter and the arrows do nothing behind it.
+        pad ? n.Pad(KeyCode::JoystickButton12) : n.Key(KeyCode::DownArrow);
+        EXPECT_FALSE(n.nav->focusShown()) << "the menu's focus stays hidden under the advert";
+        pad ? n.Pad(KeyCode::JoystickButton1) : n.Key(KeyCode::Escape);
+        ASSERT_TRUE(completed.has_value()) << "the video was left";
+        EXPECT_FALSE(*completed);
+        EXPECT_EQ(GameObject::Find("AdvertScreen"), nullptr);
+        EXPECT_TRUE(n.menu().RewardedPanal->activeSelf()) << "the same press did not also close the offer";
+        pad ? n.Pad(KeyCode::JoystickButton1) : n.Key(KeyCode::Escape);
+        EXPECT_FALSE(n.menu().RewardedPanal->activeSelf()) << "the next one does";
+    }
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIPanel.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
+#include "game/level/PanelNavigator.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/AgePopup.h"
@@ -419,6 +422,57 @@ TEST(AgeGate, TheRightAnswerAndAnAgeEnableDoneWhichStoresTheLastAge) {
     EXPECT_EQ(GameObject::Find("AgeGate"), nullptr);
     auto results = GameEvents::OfType("age_gate");
     EXPECT_EQ(results.back().fields["result"], "under_age");
+}
+
+}  // namespace
+}  // namespace us::test
+
+namespace us::test {
+namespace {
+
+TEST(AgeGate, TheKeyboardAndThePadAnswerItWithAVisibleFocus) {
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "keys");
+        Gate g;
+        auto press = [&](KeyCode key, KeyCode button) {
+            if (pad)
+                g.script().PadButton(0, button, true).After(1).PadButton(0, button, false);
+            else
+                g.script().TapKey(key);
+            g.engine.RunFrames(2);
+        };
+        auto* nav = FindObjectOfType<PanelNavigator>();
+        ASSERT_NE(nav, nullptr);
+        EXPECT_TRUE(nav->focusFrame->gameObject()->activeInHierarchy()) << "the focus is shown";
+        for (int i = 0; i < 2; ++i)
+            press(KeyCode::RightArrow, KeyCode::JoystickButton14);  // 5, 6, 7
+        press(KeyCode::Return, KeyCode::JoystickButton0);
+        EXPECT_TRUE(g.popup->correct);
+        EXPECT_TRUE(g.AnswerLabelled("7")->GetComponent<Outline>()->enabled()) << "the answer looks chosen";
+        for (int i = 0; i < 5; ++i)
+            press(KeyCode::Tab, KeyCode::JoystickButton12);  // past the ages to "18 or over"
+        press(KeyCode::Return, KeyCode::JoystickButton0);
+        g.engine.RunFrames(2);
+        press(KeyCode::DownArrow, KeyCode::JoystickButton12);  // Done, usable now
+        press(KeyCode::Return, KeyCode::JoystickButton0);
+        EXPECT_TRUE(g.done);
+        EXPECT_EQ(prefs::kUserAge.Get(), 18);
+    }
+}
+
+TEST(DesktopReview, EnterRatesAndEscIsNotNow) {
+    for (KeyCode key : {KeyCode::Return, KeyCode::Escape}) {
+        SCOPED_TRACE(KeyName(key));
+        GameFixture f;
+        int closed = 0;
+        content::ShowReviewScreen([&] { ++closed; });
+        f.engine.RunFrames(2);
+        ASSERT_NE(UIPanel::TopModal(), nullptr) << "the prompt is a modal of its own";
+        f.script().TapKey(key);
+        f.engine.RunFrames(3);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(GameObject::Find("ReviewPrompt"), nullptr);
+    }
 }
 
 }  // namespace
