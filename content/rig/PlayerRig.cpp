@@ -30,6 +30,7 @@
 #include "engine/render/PostProcessProfile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -142,6 +143,11 @@ void BuildHud(GameObject& rig, PlayerMovement& pm, ZPlayerInput& input) {
     hud->startMenu = MakePanel(
         root, hud, {"startMenu", "Objective", "", {{"Begin", &HUDProcessing::CloseObjectives}}}, &objective);
     hud->missionObjectives = objective;
+    // Its text says to tap the window: a tap or click anywhere on it begins.
+    auto* tap = hud->startMenu->AddComponent<EventTrigger>();
+    tap->onPointerClick.AddListener([target](PointerEventData&) {
+        if (target) target->CloseObjectives();
+    });
     Text* help = nullptr;
     // One row a line, keys right-aligned against their actions, so the list reads as a table
     // however it grows; the panel grows with it.

@@ -148,6 +148,21 @@ TEST(InputOwner, AClickOnAPanelsButtonWorksTheButtonAndNothingElse) {
     }
 }
 
+TEST(InputOwner, AClickAnywhereOnTheObjectiveBeginsAndFiresNothing) {
+    Owner f;
+    prefs::kLocationName.Set("map1");
+    prefs::kLocationNum.Set(0);
+    f.hud->ShowObjective();
+    f.Frames(2);
+    ASSERT_EQ(f.Top(), "startMenu");
+    const int shots = Owner::Shots();
+    // On its text, well above its Begin button.
+    f.QuickClick(Owner::Centre(f.hud->startMenu, "Title"));
+    f.Frames(10);
+    EXPECT_EQ(f.Top(), "");
+    EXPECT_EQ(Owner::Shots(), shots);
+}
+
 TEST(InputOwner, BackLeavesOnlyTheTopmostModalPanel) {
     Owner f;
     f.Tap(KeyCode::Escape);
