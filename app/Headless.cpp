@@ -76,7 +76,7 @@ int RunHeadless(const Options& o) {
     EngineOptions eo;
     eo.seed = RunSeed(o);
     Engine engine(std::move(eo));
-    InstallHeadlessSystems(engine);
+    InstallWorld(engine);
     if (o.autoplay) AutoPlay::Install(engine);
     RunFiles files;
     if (int rc = files.Open(o)) return rc;

@@ -133,28 +133,21 @@ void CloseServices() {
     AdsManagerAdmob::ageGate = nullptr;
 }
 
-void InstallSimulationSystems(Engine& engine) {
+RenderSystem& InstallWorld(Engine& engine, WorldBackends backends) {
+    InputSystem::Install(engine);
+    AudioOptions audio;
+    audio.output = backends.audio;
+    AudioSystem::Install(engine, audio);
     Physics::Install(engine);
     content::SetLayerCollisions();
     AnimationSystem::Install(engine);
     NavigationSystem& nav = NavigationSystem::Install(engine);
     if (!DataDir().empty()) nav.cacheDirectory = (std::filesystem::path(DataDir()) / "navmesh").string();
-}
-
-void InstallParticleCollisions() {
+    RenderSystem& render = RenderSystem::Install(engine, std::move(backends.render));
     ParticleSystem::SetCollisionQuery(PhysicsParticleHit);
-}
-
-void InstallHeadlessSystems(Engine& engine) {
-    InputSystem::Install(engine);
-    AudioOptions audio;
-    audio.output = AudioOutput::Null;
-    AudioSystem::Install(engine, audio);
-    InstallSimulationSystems(engine);
-    RenderSystem::Install(engine);
-    InstallParticleCollisions();
     UISystem::Install(engine);
     InstallGameSystems(engine);
+    return render;
 }
 
 void InstallGameSystems(Engine& engine) {

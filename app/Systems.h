@@ -1,10 +1,15 @@
 #pragma once
 // What a game run needs besides the frame loop: the platform services opened in the data
-// folder, and the engine systems of a run without a window.
+// folder, and the world's systems.
+#include <memory>
 #include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/RenderBackend.h"
 
 namespace us {
 class Engine;
+class RenderSystem;
 }
 
 namespace us::app {
@@ -24,16 +29,18 @@ void OpenServices(const std::string& dataDir, bool signInSucceeds = true, const 
 // Saves the store and lets the background writers finish.
 void CloseServices();
 
-// The systems a game run needs with or without a window: physics, animation and navigation
-// (its cache in the data folder).
-void InstallSimulationSystems(Engine& engine);
-// The game's own systems (the event watcher), after the engine's.
+// What the world draws and plays through: null ones for a run without a window (the renderer
+// still answers visibility and screen queries), the window's for a windowed run.
+struct WorldBackends {
+    std::unique_ptr<RenderBackend> render;
+    AudioOutput audio = AudioOutput::Null;
+};
+// The world's systems, in their one order, for every run of the game, headless or windowed,
+// the game's test fixture and the benchmarks: input, audio, physics with the layer matrix,
+// animation, navigation (its cache in the data folder), rendering, the particles' collision
+// query (rendering resets it), UI, then the game's own systems.
+RenderSystem& InstallWorld(Engine& engine, WorldBackends backends = {});
+// The game's own systems (the event watcher, the service pump), after the engine's.
 void InstallGameSystems(Engine& engine);
-// Particles collide with physics colliders (triggers where a system asks for them). Call it
-// after physics and rendering are installed: installing rendering resets the query.
-void InstallParticleCollisions();
-// Input, silent audio, the simulation, rendering with the null backend, particle
-// collisions, UI and the game's systems.
-void InstallHeadlessSystems(Engine& engine);
 
 }  // namespace us::app

@@ -52,21 +52,14 @@ int RunPresentation(const Options& o) {
         if (!opened) return kNoWindow;
     }
     Engine engine(std::move(eo));
-    InputSystem::Install(engine);
-    AudioOptions ao;
-    if (!windowed || screenshot) ao.output = AudioOutput::Null;
-    AudioSystem::Install(engine, ao);
-    InstallSimulationSystems(engine);
-    std::unique_ptr<RenderBackend> backend;
+    WorldBackends backends;
+    if (windowed && !screenshot) backends.audio = AudioOutput::Auto;
     if (windowed) {
         auto gl = std::make_unique<GlBackend>(opened.gles);
         Log::Info("Renderer: " + gl->name());
-        backend = std::move(gl);
+        backends.render = std::move(gl);
     }
-    RenderSystem& render = RenderSystem::Install(engine, std::move(backend));
-    InstallParticleCollisions();
-    UISystem::Install(engine);
-    InstallGameSystems(engine);
+    RenderSystem& render = InstallWorld(engine, std::move(backends));
     if (o.autoplay) AutoPlay::Install(engine);
     WindowSystem* window = windowed ? &WindowSystem::Install(engine, opened, wo) : nullptr;
     RunFiles files;

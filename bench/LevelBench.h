@@ -1,5 +1,5 @@
 #pragma once
-// The real map1 level, zone 0, on the headless systems, for the benchmarks that time a
+// The real map1 level, zone 0, in the world the game runs headless, for the benchmarks that time a
 // level's frame: a clean slate of statics, build list and templates, a scratch store, the
 // level loaded and its first frames run, and where the player stands.
 #include <algorithm>
@@ -7,17 +7,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/Systems.h"
 #include "bench/Stats.h"
 #include "content/Content.h"
-#include "content/physics/LayerMatrix.h"
-#include "engine/animation/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
-#include "engine/input/InputSystem.h"
-#include "engine/navigation/NavigationSystem.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UISystem.h"
 #include "game/GameStatics.h"
 #include "game/data/PrefKeys.h"
 #include "game/player/PlayerMovement.h"
@@ -28,7 +22,7 @@ namespace us::bench {
 struct LevelBench {
     struct Options {
         int bloodAndGore = -1;  // the stored setting, or -1 to leave the default
-        bool rendered = false;  // with input, the (null) renderer and the UI at 1280x720
+        bool rendered = false;  // the screen at 1280x720, for the HUD's layout and drawing
     };
 
     // First in, last out: nothing of an earlier run is seen, nothing of this one is left.
@@ -57,19 +51,9 @@ struct LevelBench {
         if (o.rendered) {
             Screen::width = 1280;
             Screen::height = 720;
-            InputSystem::Install(engine);
         }
-        Physics::Install(engine);
-        content::SetLayerCollisions();
-        AnimationSystem::Install(engine);
-        NavigationSystem::Install(engine);
-        AudioOptions audio;
-        audio.output = AudioOutput::Null;
-        AudioSystem::Install(engine, audio);
-        if (o.rendered) {
-            render = &RenderSystem::Install(engine);
-            UISystem::Install(engine);
-        }
+        // The world the game runs, with its null backends.
+        render = &app::InstallWorld(engine);
         content::RegisterAll();
         auto t0 = std::chrono::steady_clock::now();
         SceneManager::LoadScene("map1");

@@ -11,14 +11,12 @@
 #include <chrono>
 #include <vector>
 
+#include "app/Systems.h"
 #include "bench/Stats.h"
 #include "content/rig/PlayerRig.h"
 #include "engine/core/Core.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UISystem.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/radarProcessing.h"
 #include "game/zombies/ZSpawner.h"
@@ -32,8 +30,7 @@ using bench::Median;
 void BM_HudFrame(benchmark::State& state) {
     Log::SetStderr(false);
     Engine engine;
-    Physics::Install(engine);
-    InputSystem::Install(engine);
+    app::InstallWorld(engine);
     content::RegisterPlayerRig();
     ZSpawner::zombiesGoal = 12;
     GameObject* rig = Resources::Instantiate("Mult_MainPlayerLocal_S", {0, 0, 0}, math::Identity());
@@ -63,10 +60,7 @@ void BM_HudDrawnFrame(benchmark::State& state) {
     Screen::SetResolution(portrait ? 720 : 1280, portrait ? 1280 : 720, false);
     radarProcessing::ResetStatics();
     Engine engine;
-    InputSystem::Install(engine);
-    Physics::Install(engine);
-    RenderSystem& render = RenderSystem::Install(engine);
-    UISystem::Install(engine);
+    RenderSystem& render = app::InstallWorld(engine);
     content::RegisterPlayerRig();
     ZSpawner::zombiesGoal = 12;
     GameObject* rig = Resources::Instantiate("Mult_MainPlayerLocal_S", {0, 0, 0}, math::Identity());

@@ -32,7 +32,7 @@ struct MenuGame {
         Log::SetStderr(false);
         Application::persistentDataPath = store.dir();
         ResetGameStatics();
-        app::InstallHeadlessSystems(engine);
+        app::InstallWorld(engine);
         content::RegisterAll();
     }
     ~MenuGame() {

@@ -51,6 +51,7 @@ struct Run {
     int alive = 0;
     int effects = 0;  // most particle systems alive at once
     int shots = 0, impacts = 0, blastsTold = 0;
+    int burning = 0;  // zombies set alight
 };
 
 Run Play(Case c) {
@@ -106,6 +107,8 @@ Run Play(Case c) {
     out.impacts = int(GameEvents::OfType("impact").size());
     for (const GameEvent& e : GameEvents::OfType("explosion"))
         out.blastsTold += e.fields["objects"].get<int>();
+    for (const GameEvent& e : GameEvents::OfType("burn"))
+        out.burning += e.fields["phase"] == "start";
     AttackHandler::undead = false;
     ResetGameStatics();
     return out;
@@ -130,6 +133,7 @@ void BM_WeaponsFrame(benchmark::State& state) {
     state.counters["shots"] = fire.shots;
     state.counters["impacts"] = fire.impacts;
     if (c == kGrenade) state.counters["blast_roots"] = fire.blastsTold;
+    if (c == kFlame) state.counters["set_alight"] = fire.burning;
 }
 
 BENCHMARK(BM_WeaponsFrame)

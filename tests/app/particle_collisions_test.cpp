@@ -43,7 +43,7 @@ TEST(ParticleCollisions, FlameReachesTheColliderOnAChildBoneNotTheSkin) {
              FlameCase{"through a collider of the system's own", false, "Spine", false, true, true},
          }) {
         Engine engine;
-        app::InstallHeadlessSystems(engine);
+        app::InstallWorld(engine);
         std::vector<std::string> journal;
         {
             BuildScope scope;

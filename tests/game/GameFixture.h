@@ -32,7 +32,7 @@ class GameFixture {
     } cleanSlate_;
 
     static InputSystem& InstallSystems(Engine& e) {
-        app::InstallHeadlessSystems(e);
+        app::InstallWorld(e);
         return *e.GetSystem<InputSystem>();
     }
 
