@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <iterator>
 #include <vector>
 
@@ -66,19 +67,6 @@ size_t ScalarStart(std::string_view text, size_t end, bool isString) {
     return s;
 }
 
-std::string Escape(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // The parser's own words without its "[json.exception...]" tag and its position, which the
 // caller gives as a line and column instead.
 std::string WithoutPrefix(const json::exception& e) {
@@ -93,26 +81,29 @@ std::string WithoutPrefix(const json::exception& e) {
 
 }  // namespace
 
-LocatedJson LocatedJson::Parse(std::string_view text) {
+LocatedJson LocatedJson::Parse(std::string_view text, int maxDepth) {
     LocatedJson out;
     out.text_ = text;
 
     const char* base = text.data();
     const char* reached = base;
-    struct Frame {
-        std::string path;
-        bool array = false;
-        int next = 0;  // index of an array's next element
-        std::string key;
+    struct Open {
+        uint32_t node;
+        bool object;
     };
-    std::vector<Frame> open;
-    auto childPath = [&]() -> std::string {
-        if (open.empty()) return "";
-        const Frame& f = open.back();
-        return f.path + "/" + (f.array ? std::to_string(f.next) : Escape(f.key));
-    };
-    auto childDone = [&] {
-        if (!open.empty() && open.back().array) ++open.back().next;
+    // The arrays and objects the parser is inside, innermost last: indices, not paths, so
+    // that what is kept per level does not grow with the depth.
+    std::vector<Open> open;
+    std::string key;  // of the object member whose value comes next
+    auto add = [&](size_t start) {
+        auto id = uint32_t(out.nodes_.size());
+        out.nodes_.push_back({start, {}, {}});
+        if (!open.empty()) {
+            Node& parent = out.nodes_[open.back().node];
+            parent.children.push_back(id);
+            if (open.back().object) parent.keys.push_back(std::move(key));
+        }
+        return id;
     };
     using Event = json::parse_event_t;
     json::parser_callback_t track = [&](int, Event event, json& parsed) {
@@ -120,22 +111,23 @@ LocatedJson LocatedJson::Parse(std::string_view text) {
         switch (event) {
             case Event::object_start:
             case Event::array_start: {
-                std::string path = childPath();
-                out.starts_[path] = end > 0 ? end - 1 : 0;
-                open.push_back({path, event == Event::array_start, 0, {}});
+                size_t bracket = end > 0 ? end - 1 : 0;
+                if (int(open.size()) >= maxDepth)
+                    throw JsonSyntaxError(
+                        PositionIn(text, bracket),
+                        "arrays and objects nested deeper than " + std::to_string(maxDepth) + " levels");
+                open.push_back({add(bracket), event == Event::object_start});
                 break;
             }
             case Event::key:
-                if (!open.empty()) open.back().key = parsed.get<std::string>();
+                key = parsed.get<std::string>();
                 break;
             case Event::object_end:
             case Event::array_end:
                 if (!open.empty()) open.pop_back();
-                childDone();
                 break;
             case Event::value:
-                out.starts_[childPath()] = ScalarStart(text, end, parsed.is_string());
-                childDone();
+                add(ScalarStart(text, end, parsed.is_string()));
                 break;
         }
         return true;
@@ -162,8 +154,30 @@ TextPosition LocatedJson::PositionIn(std::string_view text, size_t offset) {
 }
 
 TextPosition LocatedJson::Where(const json::json_pointer& pointer) const {
-    auto it = starts_.find(pointer.to_string());
-    return PositionIn(text_, it == starts_.end() ? 0 : it->second);
+    std::vector<std::string> tokens;
+    for (json::json_pointer p = pointer; !p.empty(); p = p.parent_pointer())
+        tokens.push_back(p.back());
+    if (nodes_.empty()) return {};
+    uint32_t at = 0;
+    for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+        const Node& n = nodes_[at];
+        size_t child = n.children.size();
+        if (!n.keys.empty()) {
+            // The parser keeps the last of members with the same key.
+            for (size_t i = n.keys.size(); i-- > 0;)
+                if (n.keys[i] == *token) {
+                    child = i;
+                    break;
+                }
+        } else {
+            size_t index = 0;
+            auto r = std::from_chars(token->data(), token->data() + token->size(), index);
+            if (r.ec == std::errc() && r.ptr == token->data() + token->size()) child = index;
+        }
+        if (child >= n.children.size()) return {};
+        at = n.children[child];
+    }
+    return PositionIn(text_, nodes_[at].start);
 }
 
 }  // namespace us
