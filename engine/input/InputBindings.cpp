@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -51,15 +52,19 @@ json Keys(const std::vector<KC>& keys) {
 
 using Pointer = json::json_pointer;
 
-// A value the bindings cannot use, and where it is.
-struct BadValue : std::runtime_error {
-    BadValue(Pointer p, const std::string& what) : std::runtime_error(what), at(std::move(p)) {}
+// A file that is not a bindings file at all, and where.
+struct BadFile : std::runtime_error {
+    BadFile(Pointer p, const std::string& what) : std::runtime_error(what), at(std::move(p)) {}
     Pointer at;
 };
 
-[[noreturn]] void Fail(const Pointer& at, const std::string& what) {
-    throw BadValue(at, what);
-}
+// A value the bindings cannot use, and where it is. It is refused alone: the binding keeps
+// its default in its place and the rest of the file holds.
+struct Refusal {
+    Pointer at;
+    std::string what;
+};
+using Refusals = std::vector<Refusal>;
 
 std::string Quoted(std::string_view s) {
     return "\"" + std::string(s) + "\"";
@@ -72,52 +77,69 @@ const json* Field(const json& object, const char* name) {
 
 const json& List(const json& root, const char* name) {
     const json* j = Field(root, name);
-    if (!j) Fail(Pointer(), "there is no " + Quoted(name) + " list");
-    if (!j->is_array()) Fail(Pointer("/" + std::string(name)), Quoted(name) + " must be a list");
+    if (!j) throw BadFile(Pointer(), "there is no " + Quoted(name) + " list");
+    if (!j->is_array()) throw BadFile(Pointer("/" + std::string(name)), Quoted(name) + " must be a list");
     return *j;
 }
 
-std::string Name(const json& entry, const Pointer& at) {
+std::optional<std::string> Name(const json& entry, const Pointer& at, Refusals& refused) {
     const json* j = Field(entry, "name");
-    if (!j) Fail(at, "an entry without a \"name\"");
-    if (!j->is_string() || j->get_ref<const std::string&>().empty())
-        Fail(at / "name", "\"name\" must be a text that is not empty");
+    if (!j) {
+        refused.push_back({at, "an entry without a \"name\""});
+        return std::nullopt;
+    }
+    if (!j->is_string() || j->get_ref<const std::string&>().empty()) {
+        refused.push_back({at / "name", "\"name\" must be a text that is not empty"});
+        return std::nullopt;
+    }
     return j->get<std::string>();
 }
 
-std::vector<KC> ReadKeys(const json& entry, const Pointer& at, const char* field) {
+// An unknown key is left out of its list; a field that is no list keeps `builtIn`.
+std::vector<KC> ReadKeys(const json& entry, const Pointer& at, const char* field,
+                         const std::vector<KC>& builtIn, Refusals& refused) {
     std::vector<KC> keys;
     const json* j = Field(entry, field);
     if (!j) return keys;
-    if (!j->is_array()) Fail(at / field, Quoted(field) + " must be a list of key names");
+    if (!j->is_array()) {
+        refused.push_back({at / field, Quoted(field) + " must be a list of key names"});
+        return builtIn;
+    }
     for (size_t i = 0; i < j->size(); ++i) {
         const json& k = (*j)[i];
         std::optional<KC> key = k.is_string() ? KeyFromName(k.get<std::string>()) : std::nullopt;
-        if (!key) Fail(at / field / i, "unknown key " + k.dump());
-        keys.push_back(*key);
+        if (key)
+            keys.push_back(*key);
+        else
+            refused.push_back({at / field / i, "unknown key " + k.dump()});
     }
     return keys;
 }
 
 // Out-of-range values are refused, not clamped: a typo such as 1e300 would otherwise turn
 // into an infinite rate (or undefined behaviour on the way to a float).
-float ReadNumber(const json& entry, const Pointer& at, const char* field, float fallback, double lo,
-                 double hi) {
+float ReadNumber(const json& entry, const Pointer& at, const char* field, float missing, float builtIn,
+                 double lo, double hi, Refusals& refused) {
     const json* j = Field(entry, field);
-    if (!j) return fallback;
+    if (!j) return missing;
     double v = j->is_number() ? j->get<double>() : std::nan("");
     if (!std::isfinite(v) || v < lo || v > hi) {
         std::ostringstream what;
         what << Quoted(field) << " must be a number from " << lo << " to " << hi << ", not " << j->dump();
-        Fail(at / field, what.str());
+        refused.push_back({at / field, what.str()});
+        return builtIn;
     }
     return float(v);
 }
 
-bool ReadBool(const json& entry, const Pointer& at, const char* field, bool fallback) {
+bool ReadBool(const json& entry, const Pointer& at, const char* field, bool missing, bool builtIn,
+              Refusals& refused) {
     const json* j = Field(entry, field);
-    if (!j) return fallback;
-    if (!j->is_boolean()) Fail(at / field, Quoted(field) + " must be true or false, not " + j->dump());
+    if (!j) return missing;
+    if (!j->is_boolean()) {
+        refused.push_back({at / field, Quoted(field) + " must be true or false, not " + j->dump()});
+        return builtIn;
+    }
     return j->get<bool>();
 }
 
@@ -129,17 +151,27 @@ std::string Choices(const std::array<std::string_view, N>& names) {
     return out;
 }
 
-// One of `names` by its index; a missing field (or null, where `nullable`) is nullopt.
+// One of `names` by its index; a missing field is `missing`, null (where `nullable`) nullopt.
 template <size_t N>
 std::optional<size_t> ReadEnum(const json& entry, const Pointer& at, const char* field,
-                               const std::array<std::string_view, N>& names, bool nullable) {
+                               const std::array<std::string_view, N>& names, bool nullable,
+                               std::optional<size_t> missing, std::optional<size_t> builtIn,
+                               Refusals& refused) {
     const json* j = Field(entry, field);
-    if (!j || (nullable && j->is_null())) return std::nullopt;
+    if (!j) return missing;
+    if (nullable && j->is_null()) return std::nullopt;
     if (j->is_string())
         for (size_t i = 0; i < N; ++i)
             if (names[i] == j->get_ref<const std::string&>()) return i;
-    Fail(at / field, "unknown value " + j->dump() + " for " + Quoted(field) + " (" + Choices(names) +
-                         (nullable ? " or null" : "") + ")");
+    refused.push_back({at / field, "unknown value " + j->dump() + " for " + Quoted(field) + " (" +
+                                       Choices(names) + (nullable ? " or null" : "") + ")"});
+    return builtIn;
+}
+
+template <class E>
+std::optional<size_t> IndexOf(std::optional<E> e) {
+    if (!e) return std::nullopt;
+    return static_cast<size_t>(*e);
 }
 
 // Beyond these a binding is a typo, not a preference.
@@ -147,31 +179,68 @@ constexpr double kMaxRate = 10000;  // sensitivity and gravity, per second or pe
 constexpr double kMaxPadScale = 100;
 constexpr double kMaxDeadZone = 0.99;  // a dead zone of 1 would leave nothing to rescale
 
-AxisBinding ReadAxis(const json& j, const Pointer& at) {
-    if (!j.is_object()) Fail(at, "an axis must be an object");
+// A field the entry lacks takes the plain default of a binding; a field it gets wrong takes
+// what the built-in binding of that name has, so a typo leaves the input as it was.
+std::optional<AxisBinding> ReadAxis(const json& j, const Pointer& at, const InputBindings& builtIns,
+                                    Refusals& refused) {
+    if (!j.is_object()) {
+        refused.push_back({at, "an axis must be an object"});
+        return std::nullopt;
+    }
+    auto name = Name(j, at, refused);
+    if (!name) return std::nullopt;
+    const AxisBinding plain;
+    const AxisBinding* found = builtIns.FindAxis(*name);
+    const AxisBinding& builtIn = found ? *found : plain;
     AxisBinding a;
-    a.name = Name(j, at);
-    a.positive = ReadKeys(j, at, "positive");
-    a.negative = ReadKeys(j, at, "negative");
-    a.mouse = static_cast<MouseAxis>(ReadEnum(j, at, "mouse", kMouseAxes, false).value_or(0));
-    if (auto pad = ReadEnum(j, at, "pad", kPadAxes, true)) a.pad = static_cast<GamepadAxis>(*pad);
-    a.invert = ReadBool(j, at, "invert", a.invert);
-    a.sensitivity = ReadNumber(j, at, "sensitivity", a.sensitivity, 0, kMaxRate);
-    a.gravity = ReadNumber(j, at, "gravity", a.gravity, 0, kMaxRate);
-    a.padSensitivity = ReadNumber(j, at, "padSensitivity", a.padSensitivity, 0, kMaxPadScale);
-    a.dead = ReadNumber(j, at, "dead", a.dead, 0, kMaxDeadZone);
-    a.snap = ReadBool(j, at, "snap", a.snap);
+    a.name = *name;
+    a.positive = ReadKeys(j, at, "positive", builtIn.positive, refused);
+    a.negative = ReadKeys(j, at, "negative", builtIn.negative, refused);
+    a.mouse = static_cast<MouseAxis>(
+        *ReadEnum(j, at, "mouse", kMouseAxes, false, size_t(0), size_t(builtIn.mouse), refused));
+    if (auto pad = ReadEnum(j, at, "pad", kPadAxes, true, std::nullopt, IndexOf(builtIn.pad), refused))
+        a.pad = static_cast<GamepadAxis>(*pad);
+    a.invert = ReadBool(j, at, "invert", plain.invert, builtIn.invert, refused);
+    a.sensitivity =
+        ReadNumber(j, at, "sensitivity", plain.sensitivity, builtIn.sensitivity, 0, kMaxRate, refused);
+    a.gravity = ReadNumber(j, at, "gravity", plain.gravity, builtIn.gravity, 0, kMaxRate, refused);
+    a.padSensitivity = ReadNumber(j, at, "padSensitivity", plain.padSensitivity, builtIn.padSensitivity, 0,
+                                  kMaxPadScale, refused);
+    a.dead = ReadNumber(j, at, "dead", plain.dead, builtIn.dead, 0, kMaxDeadZone, refused);
+    a.snap = ReadBool(j, at, "snap", plain.snap, builtIn.snap, refused);
     return a;
 }
 
-ButtonBinding ReadButton(const json& j, const Pointer& at) {
-    if (!j.is_object()) Fail(at, "a button must be an object");
+std::optional<ButtonBinding> ReadButton(const json& j, const Pointer& at, const InputBindings& builtIns,
+                                        Refusals& refused) {
+    if (!j.is_object()) {
+        refused.push_back({at, "a button must be an object"});
+        return std::nullopt;
+    }
+    auto name = Name(j, at, refused);
+    if (!name) return std::nullopt;
+    const ButtonBinding plain;
+    const ButtonBinding* found = builtIns.FindButton(*name);
+    const ButtonBinding& builtIn = found ? *found : plain;
     ButtonBinding b;
-    b.name = Name(j, at);
-    b.keys = ReadKeys(j, at, "keys");
-    if (auto axis = ReadEnum(j, at, "padAxis", kPadAxes, true)) b.padAxis = static_cast<GamepadAxis>(*axis);
-    b.threshold = ReadNumber(j, at, "threshold", b.threshold, 0, 1);
+    b.name = *name;
+    b.keys = ReadKeys(j, at, "keys", builtIn.keys, refused);
+    if (auto axis =
+            ReadEnum(j, at, "padAxis", kPadAxes, true, std::nullopt, IndexOf(builtIn.padAxis), refused))
+        b.padAxis = static_cast<GamepadAxis>(*axis);
+    b.threshold = ReadNumber(j, at, "threshold", plain.threshold, builtIn.threshold, 0, 1, refused);
     return b;
+}
+
+// The double whose shortest text is the float's own shortest text, so that a float is
+// written as it reads back ("0.99", not the 0.9900000095367432 that is its exact value and
+// lies beyond a limit of 0.99).
+double Written(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
 }
 
 std::string Located(TextPosition p, const std::string& what) {
@@ -222,10 +291,10 @@ std::string InputBindings::ToJson() const {
         j["mouse"] = std::string(kMouseAxes[static_cast<size_t>(a.mouse)]);
         j["pad"] = a.pad ? json(std::string(kPadAxes[static_cast<size_t>(*a.pad)])) : json(nullptr);
         j["invert"] = a.invert;
-        j["sensitivity"] = a.sensitivity;
-        j["gravity"] = a.gravity;
-        j["padSensitivity"] = a.padSensitivity;
-        j["dead"] = a.dead;
+        j["sensitivity"] = Written(a.sensitivity);
+        j["gravity"] = Written(a.gravity);
+        j["padSensitivity"] = Written(a.padSensitivity);
+        j["dead"] = Written(a.dead);
         j["snap"] = a.snap;
         axes.push_back(j);
     }
@@ -236,7 +305,7 @@ std::string InputBindings::ToJson() const {
         j["keys"] = Keys(b.keys);
         j["padAxis"] =
             b.padAxis ? json(std::string(kPadAxes[static_cast<size_t>(*b.padAxis)])) : json(nullptr);
-        j["threshold"] = b.threshold;
+        j["threshold"] = Written(b.threshold);
         buttons.push_back(j);
     }
     json root;
@@ -246,7 +315,8 @@ std::string InputBindings::ToJson() const {
     return root.dump(2) + "\n";
 }
 
-std::optional<InputBindings> InputBindings::Parse(std::string_view text, std::string* error) {
+std::optional<InputBindings> InputBindings::Parse(std::string_view text, std::string* error,
+                                                  std::vector<std::string>* refusedLines) {
     std::optional<LocatedJson> doc;
     try {
         doc = LocatedJson::Parse(text);
@@ -254,22 +324,28 @@ std::optional<InputBindings> InputBindings::Parse(std::string_view text, std::st
         if (error) *error = Located(e.where, e.what());
         return std::nullopt;
     }
+    const InputBindings builtIns = Defaults();
+    Refusals refused;
+    InputBindings b;
     try {
         const json& root = doc->root();
         if (!root.is_object())
-            Fail(Pointer(), "the bindings must be an object with \"axes\" and \"buttons\" lists");
-        InputBindings b;
+            throw BadFile(Pointer(), "the bindings must be an object with \"axes\" and \"buttons\" lists");
         const json& axes = List(root, "axes");
-        for (size_t i = 0; i < axes.size(); ++i)
-            b.SetAxis(ReadAxis(axes[i], Pointer("/axes") / i));
         const json& buttons = List(root, "buttons");
+        for (size_t i = 0; i < axes.size(); ++i)
+            if (auto a = ReadAxis(axes[i], Pointer("/axes") / i, builtIns, refused)) b.SetAxis(std::move(*a));
         for (size_t i = 0; i < buttons.size(); ++i)
-            b.SetButton(ReadButton(buttons[i], Pointer("/buttons") / i));
-        return b;
-    } catch (const BadValue& e) {
+            if (auto bt = ReadButton(buttons[i], Pointer("/buttons") / i, builtIns, refused))
+                b.SetButton(std::move(*bt));
+    } catch (const BadFile& e) {
         if (error) *error = Located(doc->Where(e.at), e.what());
         return std::nullopt;
     }
+    if (refusedLines)
+        for (const Refusal& r : refused)
+            refusedLines->push_back(Located(doc->Where(r.at), r.what));
+    return b;
 }
 
 InputBindings InputBindings::LoadOrCreate(const std::string& path) {
@@ -291,14 +367,19 @@ InputBindings InputBindings::LoadOrCreate(const std::string& path) {
         Log::Error("Input bindings " + path + " cannot be read; using the defaults");
         return defaults;
     }
-    std::stringstream text;
-    text << in.rdbuf();  // an empty file reads as empty text, which the parser refuses
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    // An empty file reads as empty text, which the parser refuses.
     std::string error;
-    auto parsed = Parse(text.str(), &error);
+    std::vector<std::string> refused;
+    auto parsed = Parse(text, &error, &refused);
     if (!parsed) {
         Log::Error("Input bindings " + path + ", " + error + "; using the defaults");
         return defaults;
     }
+    for (const std::string& r : refused)
+        Log::Error("Input bindings " + path + ", " + r + "; the default is kept for it");
     // Names the file lacks keep their default mapping, so the game never loses an input.
     for (const AxisBinding& a : defaults.axes_)
         if (!parsed->FindAxis(a.name)) parsed->SetAxis(a);

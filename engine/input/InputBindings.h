@@ -1,7 +1,8 @@
 #pragma once
 // The desktop mapping of the named axes and buttons onto keys, mouse and gamepad. Defaults
 // are built in; the player's copy lives in a JSON file that is written on first run and
-// read on every start (a broken file is logged and the defaults are used).
+// read on every start (a broken file is logged and the defaults are used; a value out of
+// place is logged and only it keeps its default).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,10 +47,16 @@ public:
     static InputBindings Defaults();
 
     // Reads `path`; when it does not exist, writes the defaults there first. A file that
-    // cannot be parsed is logged and the defaults are used (the file is left alone).
+    // cannot be parsed is logged and the defaults are used (the file is left alone); each
+    // refused value is logged.
     static InputBindings LoadOrCreate(const std::string& path);
-    // Parses the JSON text; nullopt with `error` set when it is not a valid bindings file.
-    static std::optional<InputBindings> Parse(std::string_view json, std::string* error);
+    // Parses the JSON text; nullopt with `error` set when it is not a bindings file at all
+    // (not JSON, or without its "axes" and "buttons" lists). A value the bindings cannot use
+    // (an unknown key, a number out of range, an entry without a name) is refused alone: the
+    // built-in binding's value takes its place, an unknown key is left out of its list, and
+    // `refused` gets a line saying where and why.
+    static std::optional<InputBindings> Parse(std::string_view json, std::string* error,
+                                              std::vector<std::string>* refused = nullptr);
     std::string ToJson() const;
 
     const AxisBinding* FindAxis(std::string_view name) const;

@@ -112,7 +112,7 @@ TEST(InputBindings, PlayerEditsAreReadAndMissingNamesKeepDefaults) {
 
 TEST(InputBindings, BrokenFilesAreLoggedWithTheirPlaceAndTheDefaultsKept) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* logged;  // what the error line says after the file's name
     } cases[] = {
         {"{not json", ", line 1, column 3: syntax error while parsing object key"},
@@ -122,29 +122,11 @@ TEST(InputBindings, BrokenFilesAreLoggedWithTheirPlaceAndTheDefaultsKept) {
         {"[]", ", line 1, column 1: the bindings must be an object"},
         {R"({"axes": []})", ", line 1, column 1: there is no \"buttons\" list"},
         {R"({"axes": {}, "buttons": []})", ", line 1, column 10: \"axes\" must be a list"},
-        {R"({"axes": [{"name": "Aim", "positive": ["Hyper"]}], "buttons": []})",
-         ", line 1, column 40: unknown key \"Hyper\""},
-        {R"({"axes": [{"name": "Aim", "pad": "Wheel"}], "buttons": []})",
-         ", line 1, column 34: unknown value \"Wheel\" for \"pad\" (LeftX, LeftY, RightX, RightY, "
-         "TriggerLeft "
-         "or TriggerRight or null)"},
-        {R"({"axes": [{"name": ""}], "buttons": []})", ", line 1, column 20: \"name\" must be a text"},
-        {R"({"axes": [3], "buttons": []})", ", line 1, column 11: an axis must be an object"},
-        {"{\"axes\": [\n  {\"name\": \"Mouse X\",\n   \"sensitivity\": 1e300}\n], \"buttons\": []}",
-         ", line 3, column 19: \"sensitivity\" must be a number from 0 to 10000, not 1e+300"},
         {R"({"axes": [{"name": "Mouse X", "sensitivity": 1e999}], "buttons": []})",
          ", line 1, column 46: number overflow parsing '1e999'"},
-        {R"({"axes": [{"name": "Mouse X", "gravity": -1}], "buttons": []})",
-         ", line 1, column 42: \"gravity\" must be a number from 0 to 10000, not -1"},
-        {R"({"axes": [{"name": "Mouse X", "sensitivity": "fast"}], "buttons": []})",
-         ", line 1, column 46: \"sensitivity\" must be a number from 0 to 10000, not \"fast\""},
-        {R"({"axes": [{"name": "Aim", "dead": 1}], "buttons": []})",
-         ", line 1, column 35: \"dead\" must be a number from 0 to 0.99, not 1"},
-        {R"({"axes": [{"name": "Aim", "snap": "yes"}], "buttons": []})",
-         ", line 1, column 35: \"snap\" must be true or false, not \"yes\""},
-        {R"({"axes": [], "buttons": [{"name": "Fire1", "threshold": 2}]})",
-         ", line 1, column 57: \"threshold\" must be a number from 0 to 1, not 2"},
-        {R"({"axes": [], "buttons": [{"keys": ["G"]}]})", ", line 1, column 26: an entry without a \"name\""},
+        // Valid JSON, but deeper than any bindings file: refused at the bracket too many.
+        {"{\"axes\": [], \"buttons\": [],\n \"x\": " + std::string(100, '[') + std::string(100, ']') + "}",
+         ", line 2, column 70: arrays and objects nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -159,6 +141,96 @@ TEST(InputBindings, BrokenFilesAreLoggedWithTheirPlaceAndTheDefaultsKept) {
         EXPECT_NE(log.Lines()[0].text.find("using the defaults"), std::string::npos);
         EXPECT_EQ(Read(path), c.text) << "the player's file is left alone";
     }
+}
+
+TEST(InputBindings, ARefusedValueIsLoggedWithItsPlaceAndOnlyItKeepsItsDefault) {
+    // Each file also rebinds Perks, which must hold whatever else the file gets wrong.
+    const std::string perks = R"({"name": "Perks", "keys": ["Tab"]})";
+    struct Case {
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {R"({"axes": [{"name": "Aim", "positive": ["Hyper", "K"]}], "buttons": [)" + perks + "]}",
+         ", line 1, column 40: unknown key \"Hyper\""},
+        {R"({"axes": [{"name": "Aim", "pad": "Wheel"}], "buttons": [)" + perks + "]}",
+         ", line 1, column 34: unknown value \"Wheel\" for \"pad\" (LeftX, LeftY, RightX, RightY, "
+         "TriggerLeft or TriggerRight or null)"},
+        {R"({"axes": [{"name": ""}], "buttons": [)" + perks + "]}",
+         ", line 1, column 20: \"name\" must be a text"},
+        {R"({"axes": [3], "buttons": [)" + perks + "]}", ", line 1, column 11: an axis must be an object"},
+        {"{\"axes\": [\n  {\"name\": \"Mouse X\",\n   \"sensitivity\": 1e300}\n], \"buttons\": [" + perks +
+             "]}",
+         ", line 3, column 19: \"sensitivity\" must be a number from 0 to 10000, not 1e+300"},
+        {R"({"axes": [{"name": "Mouse X", "gravity": -1}], "buttons": [)" + perks + "]}",
+         ", line 1, column 42: \"gravity\" must be a number from 0 to 10000, not -1"},
+        {R"({"axes": [{"name": "Mouse X", "sensitivity": "fast"}], "buttons": [)" + perks + "]}",
+         ", line 1, column 46: \"sensitivity\" must be a number from 0 to 10000, not \"fast\""},
+        {R"({"axes": [{"name": "Aim", "dead": 1}], "buttons": [)" + perks + "]}",
+         ", line 1, column 35: \"dead\" must be a number from 0 to 0.99, not 1"},
+        {R"({"axes": [{"name": "Aim", "snap": "yes"}], "buttons": [)" + perks + "]}",
+         ", line 1, column 35: \"snap\" must be true or false, not \"yes\""},
+        {R"({"axes": [], "buttons": [{"name": "Fire1", "threshold": 2}, )" + perks + "]}",
+         ", line 1, column 57: \"threshold\" must be a number from 0 to 1, not 2"},
+        {R"({"axes": [], "buttons": [{"keys": ["G"]}, )" + perks + "]}",
+         ", line 1, column 26: an entry without a \"name\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        std::string path = dir.File("bindings.json");
+        Write(path, c.text);
+        LogCapture log;
+        InputBindings b = InputBindings::LoadOrCreate(path);
+        ASSERT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_NE(log.Lines()[0].text.find(path + c.logged), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(log.Lines()[0].text.find("using the defaults"), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(b.FindButton("Perks")->keys, std::vector<KeyCode>{KeyCode::Tab});
+        EXPECT_EQ(Read(path), c.text) << "the player's file is left alone";
+    }
+
+    // The refused value takes what the built-in binding has; the entry's other values hold.
+    std::string error;
+    std::vector<std::string> refused;
+    auto b = InputBindings::Parse(
+        R"({"axes": [{"name": "Mouse X", "mouse": "X", "invert": true, "sensitivity": 1e300},
+                     {"name": "Aim", "positive": ["Hyper", "K"]}],
+            "buttons": [{"name": "Fire1", "keys": ["Space"], "threshold": 2}]})",
+        &error, &refused);
+    ASSERT_TRUE(b) << error;
+    EXPECT_EQ(refused.size(), 3u);
+    const InputBindings builtIn = InputBindings::Defaults();
+    EXPECT_EQ(b->FindAxis("Mouse X")->sensitivity, builtIn.FindAxis("Mouse X")->sensitivity);
+    EXPECT_TRUE(b->FindAxis("Mouse X")->invert);
+    EXPECT_EQ(b->FindAxis("Mouse X")->mouse, MouseAxis::X);
+    EXPECT_EQ(b->FindAxis("Aim")->positive, std::vector<KeyCode>{KeyCode::K}) << "only the unknown key goes";
+    EXPECT_EQ(b->FindButton("Fire1")->threshold, builtIn.FindButton("Fire1")->threshold);
+    EXPECT_EQ(b->FindButton("Fire1")->keys, std::vector<KeyCode>{KeyCode::Space});
+}
+
+TEST(InputBindings, EveryValueTheGameWritesReadsBackUnrefused) {
+    // Limits and fractions whose exact float lies just beyond their decimal text.
+    InputBindings b = InputBindings::Defaults();
+    AxisBinding aim = *b.FindAxis("Aim");
+    aim.dead = 0.99f;
+    aim.sensitivity = 10000;
+    aim.padSensitivity = 0.1f;
+    b.SetAxis(aim);
+    ButtonBinding fire = *b.FindButton("Fire1");
+    fire.threshold = 0.7f;
+    b.SetButton(fire);
+    const std::string text = b.ToJson();
+    EXPECT_NE(text.find("\"dead\": 0.99,"), std::string::npos) << text;
+
+    TempDir dir;
+    std::string path = dir.File("bindings.json");
+    Write(path, text);
+    LogCapture log;
+    InputBindings back = InputBindings::LoadOrCreate(path);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(back.FindAxis("Aim")->dead, 0.99f);
+    EXPECT_EQ(back.FindAxis("Aim")->padSensitivity, 0.1f);
+    EXPECT_EQ(back.FindButton("Fire1")->threshold, 0.7f);
+    EXPECT_EQ(back.ToJson(), text);
 }
 
 TEST(InputBindings, AFolderInPlaceOfTheFileIsLoggedAndTheDefaultsKept) {
