@@ -8,6 +8,7 @@
 
 #include "app/UiDump.h"
 #include "engine/core/Application.h"
+#include "engine/core/Files.h"
 #include "engine/input/InputSystem.h"
 #include "game/level/GameEvents.h"
 
@@ -51,22 +52,28 @@ int RunFiles::Open(const Options& o) {
     options_ = o;
     InputSystem* input = InputSystem::Current();
     if (!o.inputFile.empty()) {
-        std::ifstream in(o.inputFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            std::cerr << "undead-sweep: cannot read the input recording " << o.inputFile << "\n";
+        // Only a regular file: a FIFO would hold up the start, and a folder read as nothing
+        // would play as an empty recording.
+        std::string text, why;
+        Files::ReadResult read = Files::Read(o.inputFile, text, &why);
+        if (read == Files::ReadResult::NotAFile) {
+            std::cerr << "undead-sweep: " << o.inputFile << " is not an input recording (" << why << ")\n";
+            return 2;
+        }
+        if (read != Files::ReadResult::Read) {
+            std::cerr << "undead-sweep: cannot read the input recording " << o.inputFile << " (" << why
+                      << ")\n";
             return 2;
         }
         std::string error;
-        auto recording = InputRecording::Parse(text.str(), &error);
+        auto recording = InputRecording::Parse(text, &error);
         if (!recording) {
             std::cerr << "undead-sweep: " << o.inputFile << " is not an input recording (" << error << ")\n";
             return 2;
         }
         if (input) input->script().Play(*recording);
         // Pointer positions mean what they meant only on a screen of the recorded size.
-        if (auto size = RecordedScreen(text.str()); size && o.headless)
+        if (auto size = RecordedScreen(text); size && o.headless)
             Screen::SetResolution(size->first, size->second, false);
     }
     if (!o.eventsFile.empty()) {

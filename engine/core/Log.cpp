@@ -1,6 +1,5 @@
 #include "engine/core/Log.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+
+#include "engine/core/Files.h"
 
 namespace us {
 namespace {
@@ -52,8 +53,10 @@ const char* Prefix(LogLevel level) {
     return "";
 }
 
+// Only a regular file: a FIFO in its place would hold up every line, a link to nowhere
+// would make a file elsewhere.
 int OpenAppend(const std::filesystem::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return Files::OpenAppend(path.string());
 }
 
 size_t SizeOf(int fd) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/input/LocatedJson.h"
 
@@ -351,8 +352,10 @@ std::optional<InputBindings> InputBindings::Parse(std::string_view text, std::st
 InputBindings InputBindings::LoadOrCreate(const std::string& path) {
     namespace fs = std::filesystem;
     InputBindings defaults = Defaults();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    std::string text, why;
+    Files::ReadResult read = Files::Read(path, text, &why);
+    if (read == Files::ReadResult::Missing) {
+        std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
         std::ofstream out(path);
         out << defaults.ToJson();
@@ -362,14 +365,10 @@ InputBindings InputBindings::LoadOrCreate(const std::string& path) {
             Log::Warning("Could not write input bindings " + path);
         return defaults;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!fs::is_regular_file(path, ec) || !in) {
-        Log::Error("Input bindings " + path + " cannot be read; using the defaults");
+    if (read != Files::ReadResult::Read) {
+        Log::Error("Input bindings " + path + " cannot be read (" + why + "); using the defaults");
         return defaults;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
     // An empty file reads as empty text, which the parser refuses.
     std::string error;
     std::vector<std::string> refused;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -193,13 +193,18 @@ bool InputSystem::EnableGamepads(const std::string& mappingFile) {
         }
         gamepadsStarted_ = true;
     }
-    std::error_code ec;
-    if (!mappingFile.empty() && std::filesystem::exists(mappingFile, ec)) {
-        int n = SDL_GameControllerAddMappingsFromFile(mappingFile.c_str());
+    // Read here, not by SDL, so that only a regular file is opened: a FIFO would hold up the start.
+    std::string text, why;
+    Files::ReadResult read =
+        mappingFile.empty() ? Files::ReadResult::Missing : Files::Read(mappingFile, text, &why);
+    if (read == Files::ReadResult::Read) {
+        int n = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1);
         if (n < 0)
             Log::Warning("Could not read gamepad mappings " + mappingFile + ": " + SDL_GetError());
         else
             Log::Info("Gamepad mappings loaded: " + std::to_string(n));
+    } else if (read != Files::ReadResult::Missing) {
+        Log::Warning("Could not read gamepad mappings " + mappingFile + ": " + why);
     }
     // SDL also announces the pads present at start; OpenPad ignores the second opening.
     for (int i = 0; i < SDL_NumJoysticks(); ++i)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/TileCacheParts.h"
@@ -279,13 +280,9 @@ bool NavMeshBake::Save(const std::string& path) const {
 }
 
 std::unique_ptr<NavMeshBake> NavMeshBake::Load(const std::string& path, uint64_t hash) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return nullptr;
-    f.seekg(0, std::ios::end);
-    std::vector<uint8_t> b(size_t(std::max<std::streamoff>(0, f.tellg())));
-    f.seekg(0);
-    f.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
-    if (!f) return nullptr;
+    std::string text;
+    if (Files::Read(path, text) != Files::ReadResult::Read) return nullptr;
+    const std::vector<uint8_t> b(text.begin(), text.end());
     auto bake = std::make_unique<NavMeshBake>();
     size_t at = 0;
     uint32_t magic = 0, version = 0, count = 0;

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace us {
@@ -20,7 +21,9 @@ std::string PicturesFromUserDirs(const std::string& home) {
     const char* cfg = std::getenv("XDG_CONFIG_HOME");
     fs::path file =
         (cfg && *cfg) ? fs::path(cfg) / "user-dirs.dirs" : fs::path(home) / ".config" / "user-dirs.dirs";
-    std::ifstream in(file);
+    std::string text;
+    Files::Read(file.string(), text);
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         const std::string key = "XDG_PICTURES_DIR=";

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace us {
@@ -225,7 +226,16 @@ PreferencesFile::~PreferencesFile() {
 
 PreferencesFile::Opened PreferencesFile::Open(const std::string& path, bool readIfUnwritable) {
     std::error_code ec;
-    bool exists = fs::exists(path, ec);
+    fs::file_status status = fs::status(path, ec);
+    bool exists = fs::exists(status);
+    if (exists && !fs::is_regular_file(status)) {
+        // SQLite would wait for ever on a FIFO in the store's place, and a folder or a device
+        // is no store to move aside either.
+        Log::Error("Preferences store " + path + " cannot be opened: it is not a file");
+        Opened none;
+        none.problem = "the store " + path + " is not a file";
+        return none;
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     // Every failure short of damage still reads what the file holds, so that a session on a

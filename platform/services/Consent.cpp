@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace us::platform {
@@ -28,10 +29,15 @@ void Fail(ServiceDone done, const std::string& why) {
 LocalConsent::LocalConsent(std::string file, ConsentScreen screen, bool offline, bool askAgain)
     : file_(std::move(file)), screen_(std::move(screen)), offline_(offline) {
     if (askAgain) return;
-    std::ifstream in(file_);
-    if (!in) return;
+    std::string text, why;
+    Files::ReadResult read = Files::Read(file_, text, &why);
+    if (read == Files::ReadResult::Missing) return;
+    if (read != Files::ReadResult::Read) {
+        Log::Warning("Consent answer in " + file_ + " cannot be read (" + why + "); asking again");
+        return;
+    }
     try {
-        std::string a = nlohmann::json::parse(in).at("answer").get<std::string>();
+        std::string a = nlohmann::json::parse(text).at("answer").get<std::string>();
         if (a == "accepted" || a == "refused") answer_ = a;
     } catch (const std::exception& e) {
         // Asking again is the safe answer to a broken file.

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace us::platform {
@@ -51,7 +53,10 @@ void JsonLinesAnalytics::Run() {
         writing_ = true;
         lock.unlock();
         if (!batch.empty()) {
-            FILE* f = std::fopen(path_.c_str(), "a");
+            // Only a regular file: a FIFO would hold this thread, and the exit with it.
+            int fd = Files::OpenAppend(path_);
+            FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+            if (fd >= 0 && !f) ::close(fd);
             if (f) {
                 for (auto& line : batch)
                     std::fprintf(f, "%s\n", line.c_str());

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace us::platform {
@@ -59,23 +60,32 @@ void FileRemoteConfig::SetDefaults(const std::map<std::string, double>& defaults
 }
 
 void FileRemoteConfig::FetchAndActivate(std::function<void(bool ok)> done) {
-    bool ok = true;
-    if (offline_) {
-        ok = false;
-    } else if (std::ifstream in(path_); in) {
+    auto fetch = [this] {
+        std::string text, why;
+        switch (Files::Read(path_, text, &why)) {
+            case Files::ReadResult::Missing:
+                fetched_.clear();  // no file: the defaults hold
+                return true;
+            case Files::ReadResult::Read:
+                break;
+            case Files::ReadResult::NotAFile:
+            case Files::ReadResult::Failed:
+                Log::Error("Remote config " + path_ + " cannot be read (" + why + "); values unchanged");
+                return false;
+        }
         try {
-            nlohmann::json j = nlohmann::json::parse(in);
+            nlohmann::json j = nlohmann::json::parse(text);
             if (!j.is_object()) throw std::runtime_error("not an object of keys and values");
             fetched_.clear();
             for (auto& [k, v] : j.items())
                 fetched_[k] = FromJson(v);
+            return true;
         } catch (const std::exception& e) {
             Log::Error("Remote config " + path_ + " is unreadable (" + e.what() + "); values unchanged");
-            ok = false;
+            return false;
         }
-    } else {
-        fetched_.clear();  // no file: the defaults hold
-    }
+    };
+    bool ok = !offline_ && fetch();
     if (done) ServiceQueue::Post([done, ok] { done(ok); });
 }
 
@@ -84,7 +94,7 @@ std::map<std::string, RemoteValue> FileRemoteConfig::All() const {
 }
 
 bool FileRemoteConfig::WriteIfMissing(const std::string& path, const std::map<std::string, double>& values) {
-    if (std::ifstream(path)) return true;
+    if (std::string text; Files::Read(path, text) != Files::ReadResult::Missing) return true;
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (auto& [k, v] : values)
         if (std::fabs(v) < 1e15 && v == std::trunc(v))

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace us::platform {
@@ -72,10 +73,15 @@ LocalGamesPlatform::LocalGamesPlatform(std::string file, bool signInSucceeds)
 }
 
 void LocalGamesPlatform::Load() {
-    std::ifstream in(file_);
-    if (!in) return;
+    std::string text, why;
+    Files::ReadResult read = Files::Read(file_, text, &why);
+    if (read == Files::ReadResult::Missing) return;
+    if (read != Files::ReadResult::Read) {
+        Log::Error("Games records in " + file_ + " cannot be read (" + why + "); starting afresh");
+        return;
+    }
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        nlohmann::json j = nlohmann::json::parse(text);
         for (auto& [k, v] : j.at("achievements").items())
             progress_[k] = v.get<double>();
         for (auto& [k, v] : j.at("leaderboards").items())

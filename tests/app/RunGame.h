@@ -14,9 +14,11 @@ struct GameRun {
     std::string out;
 };
 
-// Runs the game executable with `args`, standard error folded into the output.
-inline GameRun RunGame(const std::string& args) {
-    std::string cmd = std::string(US_GAME_EXE) + " " + args + " 2>&1";
+// Runs the game executable with `args`, standard error folded into the output. With
+// `seconds`, a run still going after them is stopped and exits with 124.
+inline GameRun RunGame(const std::string& args, int seconds = 0) {
+    std::string cmd = (seconds > 0 ? "timeout -k 5 " + std::to_string(seconds) + " " : std::string()) +
+                      US_GAME_EXE + " " + args + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 4096> buf{};
