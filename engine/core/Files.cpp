@@ -40,7 +40,7 @@ int OpenAccepted(const std::string& path, int flags, std::string* error, Opening
         Fail(error, kNotAFile);
         return -1;
     }
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *how = errno == ENOENT ? Opening::Missing : Opening::Failed;
         FailErrno(error);
@@ -54,6 +54,26 @@ int OpenAccepted(const std::string& path, int flags, std::string* error, Opening
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     *how = Opening::Opened;
+    return fd;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// A new file of its own beside `path`: whatever was left at that name (by a crash, or a
+// link put there) goes first, and the new one is made exclusively, never through a link.
+int CreateBeside(const std::string& part, std::string* error) {
+    ::unlink(part.c_str());
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) FailErrno(error);
     return fd;
 }
 
@@ -82,9 +102,51 @@ Files::ReadResult Files::Read(const std::string& path, std::string& text, std::s
     return ReadResult::Read;
 }
 
+bool Files::WriteAside(const std::string& path, std::string_view text, std::string* error) {
+    const std::string part = path + ".part";
+    int fd = CreateBeside(part, error);
+    if (fd < 0) return false;
+    bool written = WriteAll(fd, text);
+    if (!written) FailErrno(error);
+    if (::close(fd) != 0 && written) written = FailErrno(error);
+    if (written && ::rename(part.c_str(), path.c_str()) != 0) written = FailErrno(error);
+    if (!written) ::unlink(part.c_str());
+    return written;
+}
+
+bool Files::CreateIfMissing(const std::string& path, std::string* error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return true;
+    if (errno != ENOENT) return FailErrno(error);
+    // Nothing there, or a link to nothing: the link goes, it is never followed.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+    // Named by the process, so that two copies of the game starting together do not share it.
+    const std::string part = path + ".part-" + std::to_string(::getpid());
+    int fd = CreateBeside(part, error);
+    if (fd < 0) return false;
+    ::close(fd);
+    // A link, unlike a rename, never replaces a file another process made meanwhile.
+    int rc = ::link(part.c_str(), path.c_str());
+    int linkError = errno;
+    if (rc != 0 && linkError != EEXIST && linkError != ENOENT) {
+        // File systems without hard links take the rename.
+        rc = ::rename(part.c_str(), path.c_str());
+        linkError = errno;
+    }
+    ::unlink(part.c_str());
+    if (rc != 0 && linkError != EEXIST) {
+        errno = linkError;
+        return FailErrno(error);
+    }
+    return true;
+}
+
 int Files::OpenAppend(const std::string& path, std::string* error) {
     Opening how = Opening::Failed;
-    return OpenAccepted(path, O_WRONLY | O_APPEND | O_CREAT, error, &how);
+    int fd = OpenAccepted(path, O_WRONLY | O_APPEND, error, &how);
+    if (how != Opening::Missing) return fd;
+    if (!CreateIfMissing(path, error)) return -1;
+    return OpenAccepted(path, O_WRONLY | O_APPEND, error, &how);
 }
 
 }  // namespace us

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Files.h"
@@ -357,12 +356,10 @@ InputBindings InputBindings::LoadOrCreate(const std::string& path) {
     if (read == Files::ReadResult::Missing) {
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
-        std::ofstream out(path);
-        out << defaults.ToJson();
-        if (out.flush())
+        if (Files::WriteAside(path, defaults.ToJson(), &why))
             Log::Info("Input bindings written: " + path);
         else
-            Log::Warning("Could not write input bindings " + path);
+            Log::Warning("Could not write input bindings " + path + ": " + why);
         return defaults;
     }
     if (read != Files::ReadResult::Read) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "engine/core/Files.h"
@@ -265,18 +264,11 @@ bool NavMeshBake::Save(const std::string& path) const {
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-        if (!f.good()) {
-            Log::Warning("Navigation cache not written: " + path);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) Log::Warning("Navigation cache not written: " + path + " (" + ec.message() + ")");
-    return !ec;
+    std::string why;
+    if (Files::WriteAside(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), &why))
+        return true;
+    Log::Warning("Navigation cache not written: " + path + " (" + why + ")");
+    return false;
 }
 
 std::unique_ptr<NavMeshBake> NavMeshBake::Load(const std::string& path, uint64_t hash) {

@@ -46,8 +46,14 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        Log::Error("Screenshot could not be written: " + path);
+    std::string png;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+    };
+    std::string why = "the picture could not be encoded";
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) ||
+        !Files::WriteAside(path, png, &why)) {
+        Log::Error("Screenshot could not be written: " + path + " (" + why + ")");
         return false;
     }
     return true;

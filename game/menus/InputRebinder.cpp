@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "engine/core/Files.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Text.h"
@@ -286,18 +286,9 @@ void InputRebinder::ResetToDefaults() {
 void InputRebinder::Apply(InputBindings b, const std::string& input, KeyCode key) {
     if (!InputSystem::configFolder.empty()) {
         std::filesystem::path file = std::filesystem::path(InputSystem::configFolder) / "input-bindings.json";
-        std::filesystem::path part = file;
-        part += ".part";
-        // Written aside and moved over the old file, so a crash never leaves half a file.
-        bool ok = false;
-        {
-            std::ofstream out(part, std::ios::trunc);
-            out << b.ToJson();
-            ok = bool(out);
-        }
-        std::error_code ec;
-        if (ok) std::filesystem::rename(part, file, ec);
-        if (!ok || ec) Log::Error("The bindings could not be written to " + file.string());
+        std::string why;
+        if (!Files::WriteAside(file.string(), b.ToJson(), &why))
+            Log::Error("The bindings could not be written to " + file.string() + ": " + why);
     }
     if (InputSystem* in = InputSystem::Current()) in->SetBindings(std::move(b));
     GameEvents::Emit("rebind", {{"input", input.empty() ? "defaults" : input}, {"key", std::string(KeyName(key))}});

@@ -236,6 +236,13 @@ PreferencesFile::Opened PreferencesFile::Open(const std::string& path, bool read
         none.problem = "the store " + path + " is not a file";
         return none;
     }
+    if (!exists) {
+        // A new store is made as a file of its own: a link left in its place, or in the place
+        // of its WAL or shared memory, is replaced, never written through.
+        for (const char* companion : {"-wal", "-shm", "-journal"})
+            if (fs::is_symlink(fs::symlink_status(path + companion, ec))) fs::remove(path + companion, ec);
+        Files::CreateIfMissing(path);  // when it cannot, opening the store below says why
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     // Every failure short of damage still reads what the file holds, so that a session on a

@@ -1,8 +1,5 @@
 #include "platform/services/Consent.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.h"
@@ -72,15 +69,8 @@ std::string LocalConsent::Status() const {
 
 void LocalConsent::Store(bool personalised) {
     answer_ = personalised ? "accepted" : "refused";
-    std::string tmp = file_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!(out << nlohmann::json{{"answer", answer_}}.dump())) {
-            Log::Error("Consent answer could not be written to " + file_ + "; it holds for this run only");
-            return;
-        }
-    }
-    std::rename(tmp.c_str(), file_.c_str());
+    if (!Files::WriteAside(file_, nlohmann::json{{"answer", answer_}}.dump()))
+        Log::Error("Consent answer could not be written to " + file_ + "; it holds for this run only");
 }
 
 void LocalConsent::ShowForm(ServiceDone done) {

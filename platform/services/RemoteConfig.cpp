@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -101,8 +100,7 @@ bool FileRemoteConfig::WriteIfMissing(const std::string& path, const std::map<st
             j[k] = static_cast<long long>(v);
         else
             j[k] = v;
-    std::ofstream out(path, std::ios::trunc);
-    if (out << j.dump(2) << "\n") return true;
+    if (Files::WriteAside(path, j.dump(2) + "\n")) return true;
     Log::Warning("Remote config " + path + " could not be written; the defaults hold");
     return false;
 }

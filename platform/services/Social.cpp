@@ -1,7 +1,5 @@
 #include "platform/services/Social.h"
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -98,13 +96,8 @@ bool LocalGamesPlatform::Save() const {
     nlohmann::json j;
     j["achievements"] = progress_;
     j["leaderboards"] = best_;
-    std::string tmp = file_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!(out << j.dump(2))) return false;
-    }
     // Replaced whole, so a crash never leaves half a file.
-    return std::rename(tmp.c_str(), file_.c_str()) == 0;
+    return Files::WriteAside(file_, j.dump(2));
 }
 
 void LocalGamesPlatform::Authenticate(Completion done) {

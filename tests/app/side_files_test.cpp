@@ -42,6 +42,21 @@ TEST_F(SideFiles, FifosInTheirPlaceNeitherHoldUpTheStartNorAreTouched) {
         EXPECT_TRUE(fs::is_fifo(data / name)) << name;
 }
 
+TEST_F(SideFiles, AFirstRunReplacesDanglingLinksInsteadOfWritingThroughThem) {
+    for (const char* name : kSideFiles)
+        fs::create_symlink(elsewhere / name, data / name);
+    for (const char* name : {"preferences.sqlite-wal", "preferences.sqlite-shm", "input-bindings.json.part",
+                             "remote-config.json.part"})
+        fs::create_symlink(elsewhere / name, data / name);
+    GameRun run = RunGame("--headless --frames 30 --data-dir " + data.string(), 90);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing was written where the links pointed";
+    for (const char* name : {"preferences.sqlite", "input-bindings.json", "remote-config.json",
+                             "analytics.jsonl", "undead-sweep.log"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / name)))
+            << name << " was made in the data folder";
+}
+
 TEST_F(SideFiles, AnInputRecordingThatIsNoRegularFileIsABrokenRecording) {
     ASSERT_EQ(::mkfifo((base / "fifo.txt").c_str(), 0600), 0);
     fs::create_directories(base / "folder.txt");

@@ -88,5 +88,39 @@ TEST_F(FilesTest, AppendingTakesAFileOrADeviceButNeverAFifoOrAFolder) {
     EXPECT_EQ(Slurp(dir / "log"), "old\nnew\n");
 }
 
+TEST_F(FilesTest, AWriteReplacesALinkInsteadOfWritingThroughIt) {
+    Dangle("replaced");
+    ASSERT_TRUE(Files::WriteAside(At("replaced"), "whole"));
+    // A link left at the name the write goes through first is not followed either.
+    Dangle("aside.part");
+    ASSERT_TRUE(Files::WriteAside(At("aside"), "whole"));
+    Dangle("created");
+    ASSERT_TRUE(Files::CreateIfMissing(At("created")));
+    Dangle("appended");
+    int fd = Files::OpenAppend(At("appended"));
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing was made where the links pointed";
+    for (const char* name : {"replaced", "aside", "created", "appended"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
+    EXPECT_EQ(Slurp(dir / "replaced"), "whole");
+    EXPECT_EQ(Slurp(dir / "aside"), "whole");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "aside.part")));
+}
+
+TEST_F(FilesTest, AFileThereIsKeptWhenItCannotBeReplacedAndCreatingLeavesItAlone) {
+    std::ofstream(dir / "kept") << "old";
+    ASSERT_TRUE(Files::CreateIfMissing(At("kept")));
+    EXPECT_EQ(Slurp(dir / "kept"), "old");
+
+    fs::create_directories(dir / "folder");
+    std::string why;
+    EXPECT_FALSE(Files::WriteAside(At("folder"), "new", &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_FALSE(fs::exists(dir / "folder.part")) << "no half-made file is left beside it";
+}
+
 }  // namespace
 }  // namespace us::test
