@@ -1,5 +1,6 @@
 #include "platform/services/Social.h"
 
+#include <cstdint>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -82,8 +83,16 @@ void LocalGamesPlatform::Load() {
         nlohmann::json j = nlohmann::json::parse(text);
         for (auto& [k, v] : j.at("achievements").items())
             progress_[k] = v.get<double>();
-        for (auto& [k, v] : j.at("leaderboards").items())
-            best_[k] = v.get<int64_t>();
+        for (auto& [k, v] : j.at("leaderboards").items()) {
+            // Only a whole number a score can be: converting 1e300 to one is undefined.
+            bool whole =
+                v.is_number_integer() && !(v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX));
+            if (whole)
+                best_[k] = v.get<int64_t>();
+            else
+                Log::Error("Games records in " + file_ + ": the best score " + v.dump() + " of \"" + k +
+                           "\" is not a whole number a 64-bit score holds; it is left out");
+        }
     } catch (const std::exception& e) {
         // A broken file loses only these local records, never the game's progress.
         Log::Error("Games records in " + file_ + " are unreadable (" + e.what() + "); starting afresh");

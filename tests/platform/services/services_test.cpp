@@ -97,5 +97,24 @@ TEST(LocalGames, BrokenFileStartsAfreshAndFailingSignInRefusesReports) {
     EXPECT_FALSE(games.IsAuthenticated());
 }
 
+TEST(LocalGames, ABestScoreThatIsNoWholeInt64IsLeftOutWithALogLine) {
+    TempDir dir;
+    std::string file = (dir.path / "games.json").string();
+    std::ofstream(file) << R"({"achievements": {"a": 2},
+        "leaderboards": {"huge": 1e300, "low": -1e300, "wide": 18446744073709551615, "half": 2.5,
+                         "text": "5", "kept": 40, "least": -9223372036854775808}})";
+    LogCapture logs;
+    platform::LocalGamesPlatform games(file);
+    for (const char* board : {"huge", "low", "wide", "half", "text"}) {
+        EXPECT_TRUE(logs.Contains("\"" + std::string(board) + "\" is not a whole number", LogLevel::Error))
+            << board;
+        EXPECT_EQ(games.BestScore(board), 0) << board;
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Error), 5);
+    EXPECT_EQ(games.BestScore("kept"), 40) << "the rest of the file holds";
+    EXPECT_EQ(games.BestScore("least"), INT64_MIN);
+    EXPECT_DOUBLE_EQ(games.Progress("a"), 2.0);
+}
+
 }  // namespace
 }  // namespace us::test
