@@ -1,6 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/input/InputRecording.h"
 
@@ -13,8 +14,15 @@ ScriptedInput& ScriptedInput::After(int frames) {
     return *this;
 }
 
+namespace {
+constexpr auto kEarlier = [](const auto& a, const auto& b) { return a.frame < b.frame; };
+}  // namespace
+
 ScriptedInput& ScriptedInput::Add(InputEvent event) {
-    queued_.push_back({now_ + offset_, std::move(event)});
+    Queued q{now_ + offset_, std::move(event)};
+    // After the actions already queued for its frame; nearly always at the end.
+    auto at = std::upper_bound(queued_.begin(), queued_.end(), q, kEarlier);
+    queued_.insert(at, std::move(q));
     return *this;
 }
 
@@ -138,23 +146,32 @@ ScriptedInput& ScriptedInput::PadAxis(int pad, GamepadAxis axis, float value) {
 }
 
 ScriptedInput& ScriptedInput::Play(const InputRecording& recording) {
-    int at = offset_;
-    for (const auto& entry : recording.entries()) {
-        offset_ = at + entry.frame;
-        Add(entry.event);
+    std::vector<Queued> played;
+    played.reserve(recording.entries().size());
+    for (const auto& entry : recording.entries())
+        played.push_back({now_ + offset_ + entry.frame, entry.event});
+    // A recording written by hand need not be in frame order; one inserted event at a time
+    // into the middle would cost its length squared. Stable sorts and merges keep each
+    // frame's events in the order they were given.
+    std::stable_sort(played.begin(), played.end(), kEarlier);
+    if (queued_.empty() || played.empty() || !kEarlier(played.front(), queued_.back())) {
+        std::move(played.begin(), played.end(), std::back_inserter(queued_));
+    } else {
+        std::deque<Queued> merged;
+        std::merge(std::make_move_iterator(queued_.begin()), std::make_move_iterator(queued_.end()),
+                   std::make_move_iterator(played.begin()), std::make_move_iterator(played.end()),
+                   std::back_inserter(merged), kEarlier);
+        queued_.swap(merged);
     }
-    offset_ = at;
     return *this;
 }
 
 std::vector<InputEvent> ScriptedInput::TakeDue(int frame) {
     std::vector<InputEvent> due;
-    // Stable, so events of one frame keep the order they were queued in.
-    auto split = std::stable_partition(queued_.begin(), queued_.end(),
-                                       [&](const Queued& q) { return q.frame <= frame; });
-    for (auto it = queued_.begin(); it != split; ++it)
-        due.push_back(std::move(it->event));
-    queued_.erase(queued_.begin(), split);
+    while (!queued_.empty() && queued_.front().frame <= frame) {
+        due.push_back(std::move(queued_.front().event));
+        queued_.pop_front();
+    }
     now_ = frame + 1;
     offset_ = 0;
     return due;

@@ -1,6 +1,7 @@
 #pragma once
 // Input for tests and replays: actions queued for a frame (the next one by default) and fed
 // to the InputSystem at that frame's BeginFrame, as if a device had produced them.
+#include <deque>
 #include <vector>
 
 #include "engine/input/InputEvent.h"
@@ -40,8 +41,8 @@ public:
     bool Pending() const { return !queued_.empty(); }
     void Clear() { queued_.clear(); }
 
-    // Called by the InputSystem at the start of `frame`: the events due by then, in queued
-    // order. Later actions are timed from the frame after it.
+    // Called by the InputSystem at the start of `frame`: the events due by then, by frame and
+    // within a frame in queued order. Later actions are timed from the frame after it.
     std::vector<InputEvent> TakeDue(int frame);
 
 private:
@@ -49,7 +50,10 @@ private:
         int frame;
         InputEvent event;
     };
-    std::vector<Queued> queued_;
+    // In frame order, the actions of one frame in the order they were queued, so that each
+    // frame takes its actions from the front: a long replay costs its length, not its
+    // length times its frames.
+    std::deque<Queued> queued_;
     int now_ = 0;     // the next frame to run
     int offset_ = 0;  // frames from now for the next action
     Vec2 mouse_{0, 0};

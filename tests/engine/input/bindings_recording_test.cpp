@@ -301,6 +301,31 @@ TEST(InputRecording, ARecordedRunReplaysTheSameInput) {
     EXPECT_NE(recorded.ToText().find("2 SetButton 1 Sprint\n"), std::string::npos) << recorded.ToText();
 }
 
+TEST(InputRecording, ActionsComeOnTheirFramesInTheOrderGivenWhateverTheOrderOfTheirFrames) {
+    Engine engine;
+    InputSystem& input = InputSystem::Install(engine);
+    ScriptedInput& s = input.script();
+    s.After(2).SetAxis("Vertical", 1.0f);
+    s.After(0).SetAxis("Vertical", 0.25f);
+    // Merged with what is queued: a frame's actions come in the order they were given, the
+    // script's before the recording's.
+    std::string error;
+    auto recording = InputRecording::Parse(
+        "2 SetAxis -1 Vertical\n1 SetAxis 0.5 Horizontal\n2 SetAxis -0.5 Horizontal\n"
+        "0 SetAxis 0.75 Horizontal\n2 SetAxis 0.125 Horizontal\n",
+        &error);
+    ASSERT_TRUE(recording) << error;
+    s.Play(*recording);
+    s.After(1).SetAxis("Horizontal", 0.375f);
+    std::vector<std::pair<float, float>> seen;
+    for (int f = 0; f < 3; ++f) {
+        engine.Frame();
+        seen.emplace_back(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<float, float>>{{0.75f, 0.25f}, {0.375f, 0.25f}, {0.125f, -1.0f}}));
+    EXPECT_FALSE(s.Pending());
+}
+
 TEST(InputRecording, RejectsMalformedLines) {
     struct Case {
         const char* text;
