@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <type_traits>
 
 namespace us {
 namespace {
@@ -15,6 +17,8 @@ constexpr std::array<std::string_view, 18> kKinds = {
     "TouchDown", "TouchMove",  "TouchUp",   "TouchCancel", "PadButtonDown", "PadButtonUp",
     "PadAxis",   "PadRemoved", "SetAxis",   "ClearAxis",   "SetButton",     "FocusLost"};
 static_assert(kKinds.size() == static_cast<size_t>(K::FocusLost) + 1);
+
+constexpr float kMaxNumber = 1e6f;
 
 std::string Num(float v) {
     char buf[32];
@@ -129,8 +133,15 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, std::
         if (k == kKinds.size()) return fail("unknown event kind");
         InputEvent& e = en.event;
         e.kind = static_cast<K>(k);
-        bool ok = true;
-        auto num = [&](auto& out) { ok = ok && us::Parse(Word(rest), out); };
+        bool ok = true, usable = true;
+        auto num = [&](auto& out) {
+            ok = ok && us::Parse(Word(rest), out);
+            // No device gives a NaN, an infinity or a number so large that sums of it
+            // overflow, and any of them would stay in the camera's angles for good.
+            if constexpr (std::is_floating_point_v<std::decay_t<decltype(out)>>) {
+                if (ok && !(std::abs(out) <= kMaxNumber)) usable = false;  // NaN too
+            }
+        };
         switch (e.kind) {
             case K::KeyDown:
             case K::KeyUp: {
@@ -182,6 +193,7 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, std::
                 break;
         }
         if (!ok) return fail("bad event arguments");
+        if (!usable) return fail("a number that is not finite or beyond a million");
         if (!Word(rest).empty()) return fail("extra text after the event");
         rec.entries_.push_back(std::move(en));
     }

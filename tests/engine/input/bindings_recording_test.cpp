@@ -331,13 +331,22 @@ TEST(InputRecording, RejectsMalformedLines) {
         const char* text;
         const char* error;
     };
-    for (Case c : {Case{"x KeyDown W", "line 1: bad frame number"},
-                   Case{"0 KeyDown W\n-1 KeyUp W", "line 2: bad frame number"},
-                   Case{"0 Jump", "line 1: unknown event kind"},
-                   Case{"0 KeyDown Hyper", "line 1: bad event arguments"},
-                   Case{"0 TouchDown 1 2", "line 1: bad event arguments"},
-                   Case{"0 SetAxis 1", "line 1: bad event arguments"},
-                   Case{"0 FocusLost now", "line 1: extra text after the event"}}) {
+    for (Case c :
+         {Case{"x KeyDown W", "line 1: bad frame number"},
+          Case{"0 KeyDown W\n-1 KeyUp W", "line 2: bad frame number"},
+          Case{"0 Jump", "line 1: unknown event kind"},
+          Case{"0 KeyDown Hyper", "line 1: bad event arguments"},
+          Case{"0 TouchDown 1 2", "line 1: bad event arguments"},
+          Case{"0 SetAxis 1", "line 1: bad event arguments"},
+          Case{"0 FocusLost now", "line 1: extra text after the event"},
+          // Numbers no device gives: a NaN or an infinity would stay in the camera's
+          // angles for the rest of the run, and so would the sums of huge ones.
+          Case{"0 KeyDown W\n1 TouchDown 1 nan 5", "line 2: a number that is not finite or beyond a million"},
+          Case{"0 SetAxis inf Mouse X", "line 1: a number that is not finite or beyond a million"},
+          Case{"0 MouseMove 1 2 -infinity 0", "line 1: a number that is not finite or beyond a million"},
+          Case{"0 PadAxis 0 1 NAN", "line 1: a number that is not finite or beyond a million"},
+          Case{"0 Scroll 0 1e30", "line 1: a number that is not finite or beyond a million"},
+          Case{"0 TouchMove 2 -3e38 0", "line 1: a number that is not finite or beyond a million"}}) {
         std::string error;
         EXPECT_FALSE(InputRecording::Parse(c.text, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
