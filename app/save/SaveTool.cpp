@@ -305,13 +305,27 @@ struct Session {
         }
         std::vector<std::string> problems;
         for (auto& [key, value] : snapshot.values) {
+            const prefs::FloatKey* setting = nullptr;
             for (const auto& k : prefs::kKeyTypes) {
                 bool match = k.prefix ? key.starts_with(k.name) : key == k.name;
-                if (match && TypeOf(value) != k.type)
+                if (!match) continue;
+                if (TypeOf(value) != k.type)
                     problems.push_back("\"" + key + "\" is stored as " +
                                        std::string(TypeName(TypeOf(value))) + ", the game reads it as " +
                                        std::string(TypeName(k.type)));
+                if (k.setting) setting = k.setting;
             }
+            const float* f = std::get_if<float>(&value);
+            if (!f) continue;
+            // The store keeps a NaN (as NULL) and the infinities; no setting may be one.
+            if (!std::isfinite(*f))
+                problems.push_back(
+                    "\"" + key + "\" holds " + FloatText(*f) + ", which is no number" +
+                    (setting ? "; the game reads the default " + FloatText(setting->def) : ""));
+            else if (setting && (*f < setting->lo || *f > setting->hi))
+                problems.push_back("\"" + key + "\" is " + FloatText(*f) + ", outside " +
+                                   FloatText(setting->lo) + " to " + FloatText(setting->hi) +
+                                   "; the game reads it as " + FloatText(setting->Usable(*f, setting->def)));
         }
         for (std::string_view key : {prefs::kWeaponsClass.name, prefs::kWeaponsClassEditor.name}) {
             auto it = snapshot.values.find(key);
@@ -344,7 +358,8 @@ std::string SaveTool::Usage() {
            "  delete-all [--yes]            delete every key and save (asks on a terminal)\n"
            "  decode-weapons [BASE64]       the given or the stored weapons record, as JSON\n"
            "  encode-weapons [FILE|-]       the Base64 record of a weapons JSON (stdin by default)\n"
-           "  check                         store integrity and record validity (exit 1 when unsound)\n"
+           "  check                         store integrity, record validity and settings that are no\n"
+           "                                number or out of range (exit 1 when unsound)\n"
            "  backups                       the copies the menu's reset made, oldest first\n"
            "  restore NAME                  replace every value by those of backup NAME, and save\n"
            "dump, get, check and decode-weapons only read the store; set and delete-all move a\n"

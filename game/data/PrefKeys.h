@@ -4,7 +4,10 @@
 //   prefs::kTotalFunds.Set(prefs::kTotalFunds.Get() + 500);
 //   prefs::kResult.Get("map1");  prefs::kWeaponOwned.Get(3);
 // Booleans are 0/1 ints. A reader that needs another default passes it: kLocationNum.Get(-1).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,11 +25,21 @@ struct IntKey {
     void Set(int32_t v) const { PreferencesStore::SetInt(name, v); }
 };
 
+// A float setting and the range the game uses it in. A stored value beyond the range reads
+// as its nearest end; one that is no number (a NaN, which the store keeps as NULL, or an
+// infinity) reads as the default, as it would turn every sum it enters into NaN.
 struct FloatKey {
     std::string_view name;
     float def;
-    float Get() const { return PreferencesStore::GetFloat(name, def); }
-    float Get(float otherDefault) const { return PreferencesStore::GetFloat(name, otherDefault); }
+    float lo = -std::numeric_limits<float>::max();
+    float hi = std::numeric_limits<float>::max();
+    float Get() const { return Usable(PreferencesStore::GetFloat(name, def), def); }
+    float Get(float otherDefault) const {
+        return Usable(PreferencesStore::GetFloat(name, otherDefault), otherDefault);
+    }
+    float Usable(float stored, float fallback) const {
+        return std::isfinite(stored) ? std::clamp(stored, lo, hi) : fallback;
+    }
     void Set(float v) const { PreferencesStore::SetFloat(name, v); }
 };
 
@@ -69,7 +82,7 @@ struct StringKeyFamily {
 inline constexpr IntKey kVersion{"Version", 0};
 inline constexpr ScreenSizeKey kNativeWidth{"nativeWidth", true};
 inline constexpr ScreenSizeKey kNativeHeight{"nativeHeight", false};
-inline constexpr FloatKey kResolGain{"resolGain", 1.0f};
+inline constexpr FloatKey kResolGain{"resolGain", 1.0f, 0.25f, 1.0f};
 inline constexpr IntKey kRTShadows{"RTShadows", 0};
 inline constexpr IntKey kShowFPS{"showFPS", 0};
 // Frames a second a window draws at most: 0 the display's rate, 30, 60 or 120, -1 no cap.
@@ -78,18 +91,19 @@ inline constexpr IntKey kGodmode{"godmode", 0};
 // The desktop window: 1 full screen, 0 a window; 1 waits for the display's refresh.
 inline constexpr IntKey kFullScreen{"fullScreen", 0};
 inline constexpr IntKey kVsync{"vsync", 1};
-inline constexpr FloatKey kSensX{"SensX", 2.0f};
-inline constexpr FloatKey kSensY{"SensY", 2.0f};
+// The settings window's look speeds run from 0.2 to 8.
+inline constexpr FloatKey kSensX{"SensX", 2.0f, 0.2f, 8.0f};
+inline constexpr FloatKey kSensY{"SensY", 2.0f, 0.2f, 8.0f};
 // Inverted vertical look when > 0: 1.0 when inverted, -1.0 when not.
-inline constexpr FloatKey kInvertY{"InvertY", -1.0f};
+inline constexpr FloatKey kInvertY{"InvertY", -1.0f, -1.0f, 1.0f};
 // 1: the aim button toggles aiming on and off; 0: aiming lasts while it is held.
 inline constexpr IntKey kAimToggle{"aimToggle", 0};
 // The third-person camera's field of view when not aiming, degrees.
-inline constexpr FloatKey kThirdPersonFov{"thirdPersonFov", 60.0f};
+inline constexpr FloatKey kThirdPersonFov{"thirdPersonFov", 60.0f, 50.0f, 90.0f};
 // How far behind the player the third-person camera sits when not aiming, metres.
-inline constexpr FloatKey kCameraDistance{"cameraDistance", 3.5f};
+inline constexpr FloatKey kCameraDistance{"cameraDistance", 3.5f, 2.0f, 6.0f};
 // Look speed of the gamepad's right stick, a factor on the stick's response.
-inline constexpr FloatKey kPadLookSens{"padLookSens", 1.0f};
+inline constexpr FloatKey kPadLookSens{"padLookSens", 1.0f, 0.25f, 3.0f};
 // 1: the pad rumbles when the player is hurt.
 inline constexpr IntKey kVibration{"vibration", 1};
 // 1: the touch controls are mirrored, the stick on the right and the look pad on the left.
@@ -100,12 +114,12 @@ inline constexpr IntKey kCaptions{"captions", 0};
 // severed pieces, 2 no blood at all. The rules are the same at every level.
 inline constexpr IntKey kBloodAndGore{"bloodAndGore", 0};
 // Size of the level HUD's gauges, dials and counters, a factor on their laid-out size.
-inline constexpr FloatKey kHudScale{"hudScale", 1.0f};
+inline constexpr FloatKey kHudScale{"hudScale", 1.0f, 0.75f, 1.5f};
 // Volumes in [0, 1]: of everything, and of the music, the effects and the voices within it.
-inline constexpr FloatKey kMasterVolume{"masterVolume", 1.0f};
-inline constexpr FloatKey kMusicVolume{"musicVolume", 1.0f};
-inline constexpr FloatKey kEffectsVolume{"effectsVolume", 1.0f};
-inline constexpr FloatKey kVoicesVolume{"voicesVolume", 1.0f};
+inline constexpr FloatKey kMasterVolume{"masterVolume", 1.0f, 0.0f, 1.0f};
+inline constexpr FloatKey kMusicVolume{"musicVolume", 1.0f, 0.0f, 1.0f};
+inline constexpr FloatKey kEffectsVolume{"effectsVolume", 1.0f, 0.0f, 1.0f};
+inline constexpr FloatKey kVoicesVolume{"voicesVolume", 1.0f, 0.0f, 1.0f};
 inline constexpr IntKey kFirstTimeLaunch{"FirstTimeLaunch", 0};
 inline constexpr IntKey kUserAge{"USERAGE", -1};
 inline constexpr IntKey kReview{"REVIEW", 0};
@@ -150,6 +164,7 @@ struct KeyType {
     std::string_view name;  // a whole key, or a family's prefix when `prefix`
     PrefType type;
     bool prefix = false;
+    const FloatKey* setting = nullptr;  // a float's default and range
 };
 constexpr KeyType Typed(const IntKey& k) {
     return {k.name, PrefType::Int};
@@ -158,7 +173,7 @@ constexpr KeyType Typed(const ScreenSizeKey& k) {
     return {k.name, PrefType::Int};
 }
 constexpr KeyType Typed(const FloatKey& k) {
-    return {k.name, PrefType::Float};
+    return {k.name, PrefType::Float, false, &k};
 }
 constexpr KeyType Typed(const StringKey& k) {
     return {k.name, PrefType::String};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -151,6 +152,26 @@ TEST_F(SaveToolTest, CheckSaysWhatIsWrong) {
     EXPECT_NE(garbage.out.find("not a valid store"), std::string::npos);
     // Checking repairs nothing.
     EXPECT_EQ(fs::file_size(file), 23u);
+}
+
+TEST_F(SaveToolTest, CheckNamesSettingsThatAreNoNumberOrBeyondTheirRange) {
+    {
+        auto store = Preferences::Open(dir_);
+        store->SetFloat("SensX", std::numeric_limits<float>::quiet_NaN());  // kept as NULL
+        store->SetFloat("masterVolume", std::numeric_limits<float>::infinity());
+        store->SetFloat("thirdPersonFov", 500);
+        store->SetFloat("SensY", 3);
+        store->SetFloat("someoneElses", -std::numeric_limits<float>::infinity());
+        ASSERT_TRUE(store->Save());
+    }
+    Output o = Run({"check"});
+    EXPECT_EQ(o.code, 1);
+    for (const char* line : {"\"SensX\" holds nan, which is no number; the game reads the default 2\n",
+                             "\"masterVolume\" holds inf, which is no number; the game reads the default 1\n",
+                             "\"thirdPersonFov\" is 500, outside 50 to 90; the game reads it as 90\n",
+                             "\"someoneElses\" holds -inf, which is no number\n"})
+        EXPECT_NE(o.out.find(line), std::string::npos) << line << o.out;
+    EXPECT_EQ(o.out.find("SensY"), std::string::npos) << o.out;
 }
 
 std::vector<std::string> Files(const std::string& dir) {

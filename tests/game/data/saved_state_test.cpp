@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "game/data/Constants.h"
@@ -40,6 +42,30 @@ TEST_F(SavedStateTest, FreshInstallReadsEveryDefault) {
     // Inverted look is on for any stored value above 0.
     prefs::kInvertY.Set(1.0f);
     EXPECT_GT(prefs::kInvertY.Get(), 0.0f);
+}
+
+TEST_F(SavedStateTest, ASettingReadsItsDefaultForNoNumberAndItsNearestEndBeyondItsRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const prefs::FloatKey& key;
+        float stored, read;
+    } cases[] = {
+        {prefs::kSensX, nan, 2.0f},          {prefs::kSensY, -inf, 2.0f},
+        {prefs::kSensX, 100.0f, 8.0f},       {prefs::kSensY, 0.0f, 0.2f},
+        {prefs::kInvertY, 5.0f, 1.0f},       {prefs::kThirdPersonFov, 1e30f, 90.0f},
+        {prefs::kCameraDistance, inf, 3.5f}, {prefs::kPadLookSens, 2.5f, 2.5f},
+        {prefs::kMasterVolume, nan, 1.0f},   {prefs::kVoicesVolume, -1.0f, 0.0f},
+        {prefs::kHudScale, 9.0f, 1.5f},      {prefs::kResolGain, nan, 1.0f},
+    };
+    for (const Case& c : cases) {
+        c.key.Set(c.stored);
+        ASSERT_TRUE(PreferencesStore::Save());
+        store_.Reopen();  // a NaN comes back from the file as the NULL SQLite keeps it as
+        EXPECT_EQ(c.key.Get(), c.read) << c.key.name << " stored as " << c.stored;
+    }
+    prefs::kInvertY.Set(nan);
+    EXPECT_EQ(prefs::kInvertY.Get(1.0f), 1.0f) << "a reader's own default serves too";
 }
 
 TEST_F(SavedStateTest, FirstRunSetUpRunsOncePerVersionAndKeepsProgress) {
