@@ -245,7 +245,10 @@ struct Session {
     }
 
     int Backups() {
-        for (const std::string& name : PreferencesBackups::List(dataDir))
+        std::string error;
+        std::vector<std::string> names = PreferencesBackups::List(dataDir, &error);
+        if (!error.empty()) return Fail(error);
+        for (const std::string& name : names)
             out << name << "\n";
         return 0;
     }

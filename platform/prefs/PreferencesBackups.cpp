@@ -135,10 +135,22 @@ void Prune(const std::string& dataDir, const std::string& made) {
 
 }  // namespace
 
-std::vector<std::string> PreferencesBackups::List(const std::string& dataDir) {
+std::vector<std::string> PreferencesBackups::List(const std::string& dataDir, std::string* error) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(Folder(dataDir), ec)) {
+    fs::directory_iterator entries(Folder(dataDir), ec);
+    // No backup made yet is no fault; a folder that cannot be looked into is, or a list
+    // that comes back empty would say there is nothing to restore.
+    if (ec && ec != std::errc::no_such_file_or_directory && error) {
+        std::error_code ignored;
+        if (fs::exists(dataDir, ignored) && !fs::is_directory(dataDir, ignored))
+            *error = "the data folder " + dataDir + " is a file, not a folder";
+        else if (fs::exists(Folder(dataDir), ignored) && !fs::is_directory(Folder(dataDir), ignored))
+            *error = Folder(dataDir).string() + " is a file, not a folder";
+        else
+            *error = "the backups in " + Folder(dataDir).string() + " cannot be listed: " + ec.message();
+    }
+    for (const auto& e : entries) {
         std::string name = e.path().filename().string();
         if (e.is_directory() && PlainName(name) && fs::exists(e.path() / Preferences::kFileName))
             out.push_back(name);
@@ -191,7 +203,9 @@ std::string PreferencesBackups::Make(const Preferences& store, const std::string
 
 bool PreferencesBackups::Restore(Preferences& store, const std::string& dataDir, const std::string& name,
                                  std::string& error) {
-    std::vector<std::string> all = List(dataDir);
+    error.clear();
+    std::vector<std::string> all = List(dataDir, &error);
+    if (!error.empty()) return false;
     if (!PlainName(name) || std::find(all.begin(), all.end(), name) == all.end()) {
         error = "no backup named " + name;
         return false;

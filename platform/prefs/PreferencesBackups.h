@@ -23,8 +23,10 @@ public:
     static std::string Make(const Preferences& store, const std::string& dataDir,
                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
     // The backups of `dataDir`, oldest first: by number, after those of older builds, which
-    // are named by their date alone ("store-2026-12-24-235900", "-2", "-3"...).
-    static std::vector<std::string> List(const std::string& dataDir);
+    // are named by their date alone ("store-2026-12-24-235900", "-2", "-3"...). When the
+    // folder is there but cannot be listed (the data folder is a file, say), none, with
+    // `error` set.
+    static std::vector<std::string> List(const std::string& dataDir, std::string* error = nullptr);
     // Replaces every value of `store` by those of backup `name` (without saving). False, with
     // `error` set, when there is no such backup, it cannot be read or it holds nothing.
     static bool Restore(Preferences& store, const std::string& dataDir, const std::string& name,

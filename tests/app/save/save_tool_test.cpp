@@ -346,5 +346,30 @@ TEST_F(SaveToolTest, NothingIsChangedWhileTheGameRunsOnTheDataFolder) {
     EXPECT_EQ(Run({"set", "totalFunds", "int", "5"}).code, 0);
 }
 
+TEST_F(SaveToolTest, BackupsThatCannotBeListedAreAFailureNotAnEmptyList) {
+    const std::string file = dir_ + "/plain";
+    std::ofstream(file) << "not a folder";
+    fs::create_directories(dir_ + "/other");
+    std::ofstream(dir_ + "/other/backups") << "not a folder";
+    struct Case {
+        std::string dataDir;
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {file, {"backups"}, "the data folder " + file + " is a file, not a folder"},
+        {file,
+         {"restore", "store-2026-01-01-000000"},
+         "the data folder " + file + " is a file, not a folder"},
+        {dir_ + "/other", {"backups"}, dir_ + "/other/backups is a file, not a folder"},
+    };
+    for (const Case& c : cases) {
+        Output o = RunIn(c.dataDir, c.args);
+        EXPECT_EQ(o.code, SaveTool::kFailed) << c.args[0] << " in " << c.dataDir;
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(RunIn(dir_ + "/none", {"backups"}).code, 0) << "no data folder yet: no backups, no fault";
+}
+
 }  // namespace
 }  // namespace us
