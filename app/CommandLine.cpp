@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/Headless.h"
+#include "app/QuitSignals.h"
 #include "app/Systems.h"
 #include "app/Windowed.h"
 #include "engine/core/Application.h"
@@ -276,6 +277,8 @@ int Main(int argc, char** argv) {
         std::cout << "undead-sweep " << VersionText() << "\n";
         return 0;
     }
+    // Before SDL starts, which keeps a handler that is already there.
+    QuitSignals quitSignals;
     auto paths = platform::ResolvePaths(o.dataDir);
     if (!platform::EnsureDir(paths.data)) return 1;
     // One copy per data folder, from before its log is opened: two copies would each save

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/AutoPlay.h"
+#include "app/QuitSignals.h"
 #include "app/RunFiles.h"
 #include "app/Summary.h"
 #include "app/Systems.h"
@@ -22,18 +23,18 @@ bool Decided() {
     return hud && hud->outcome != HUDProcessing::Outcome::Playing;
 }
 
+// Frame by frame, so that a run asked to quit ends between two frames.
 void Run(Engine& engine, const Options& o, bool level) {
-    if (level && o.seconds) {
+    if (o.seconds) {
         // A timed level run ends with the level, won or lost, or with its time.
         const double end = Time::realtimeSinceStartup() + *o.seconds - 1e-9;
-        while (Time::realtimeSinceStartup() < end && !Decided())
+        while (Time::realtimeSinceStartup() < end && !(level && Decided()) && !QuitSignals::Received())
             engine.Frame();
         return;
     }
-    if (o.seconds)
-        engine.RunSeconds(*o.seconds);
-    else
-        engine.RunFrames(o.frames.value_or(600));
+    const int frames = o.frames.value_or(600);
+    for (int i = 0; i < frames && !QuitSignals::Received(); ++i)
+        engine.Frame();
 }
 
 }  // namespace

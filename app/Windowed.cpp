@@ -10,6 +10,7 @@
 
 #include "app/FramePacer.h"
 #include "app/Headless.h"
+#include "app/QuitSignals.h"
 #include "app/AutoPlay.h"
 #include "app/RunFiles.h"
 #include "app/Summary.h"
@@ -88,7 +89,7 @@ int RunPresentation(const Options& o) {
     std::vector<int> draws;
     using Clock = std::chrono::steady_clock;
     for (int i = 0; frames < 0 || i < frames; ++i) {
-        if (Application::QuitRequested()) break;
+        if (Application::QuitRequested() || QuitSignals::Received()) break;
         if (window && screenshot && i == frames - 1) window->RequestScreenshot(o.screenshot);
         auto t0 = Clock::now();
         engine.Frame();
