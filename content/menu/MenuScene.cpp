@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
@@ -30,7 +31,6 @@
 #include "game/menus/LevelChoose.h"
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MenuNavigator.h"
 #include "game/menus/SaveProblemNotice.h"
 #include "game/menus/ShopItem.h"
 #include "game/menus/WeaponsManager.h"
@@ -527,7 +527,7 @@ void BuildMenuScene() {
                            Placement{{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {4, 0}}})
         ui::CreateImage("Edge", frame->transform(), side, focus)->raycastTarget = false;
     frame->gameObject()->SetActive(false);
-    auto* nav = canvas->gameObject()->AddComponent<MenuNavigator>();
+    auto* nav = canvas->gameObject()->AddComponent<FocusNavigator>();
     nav->frame = frame;
     // The last layer is the whole main screen: its buttons and the services' beside the header.
     for (GameObject* layer : {rewarded, leave.root, quit.root, status.root, levels.root, weapons.root,

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
@@ -22,7 +23,6 @@
 #include "game/level/HUDProcessing.h"
 #include "game/level/MusicPlayer.h"
 #include "game/level/NoticeSounds.h"
-#include "game/level/PanelNavigator.h"
 #include "game/player/PlayerMovement.h"
 #include "game/level/radarAnim.h"
 #include "game/level/radarProcessing.h"
@@ -277,7 +277,7 @@ const char* GoreLabel(BloodAndGore::Level level) {
 
 // The navigator of the panel learns each row as it is made, in the order the focus walks.
 void Navigable(Transform* panel, Selectable* control, RectTransform* row) {
-    if (auto* nav = panel->gameObject()->GetComponent<PanelNavigator>()) nav->items.push_back({control, row});
+    if (auto* nav = panel->gameObject()->GetComponent<FocusNavigator>()) nav->items.push_back({control, row});
 }
 
 }  // namespace
@@ -320,8 +320,9 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     Image* frame = Mark("Focus", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kRowSize},
                         {0.95f, 0.8f, 0.3f, 0.2f});
     frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
-    auto* nav = panel->gameObject()->AddComponent<PanelNavigator>();
-    nav->focusFrame = frame->GetComponent<RectTransform>();
+    auto* nav = panel->gameObject()->AddComponent<FocusNavigator>();
+    nav->frame = frame->GetComponent<RectTransform>();
+    nav->showAtOnce = true;
     Ref<HUDProcessing> target(&hud);
 
     for (int column = 0; column < 2; ++column)
@@ -425,8 +426,9 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
     Image* frame =
         Mark("Focus", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {170, 40}}, {0.95f, 0.8f, 0.3f, 0.2f});
     frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
-    auto* nav = page->gameObject()->AddComponent<PanelNavigator>();
-    nav->focusFrame = frame->GetComponent<RectTransform>();
+    auto* nav = page->gameObject()->AddComponent<FocusNavigator>();
+    nav->frame = frame->GetComponent<RectTransform>();
+    nav->showAtOnce = true;
     Ref<HUDProcessing> target(&hud);
     Button* back = ui::CreateButton("Back", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {170, 40}}, "Back");
     back->onClick.AddListener([target] {

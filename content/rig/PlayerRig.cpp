@@ -31,13 +31,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIPanel.h"
 #include "game/level/CameraSFXProcessor.h"
 #include "game/level/HUDProcessing.h"
-#include "game/level/PanelNavigator.h"
 #include "game/menus/SaveProblemNotice.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerAnimIK.h"
@@ -86,7 +86,7 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
     float x = -total / 2 + width / 2;
     Ref<HUDProcessing> target(hud);
     auto* owner = bg->gameObject()->AddComponent<UIPanel>();
-    RectTransform* frame = spec.buttons.empty() ? nullptr : PanelNavigator::MakeFrame(panel);
+    RectTransform* frame = spec.buttons.empty() ? nullptr : FocusNavigator::MakeFrame(panel);
     std::vector<Selectable*> row;
     for (const auto& [label, action] : spec.buttons) {
         Button* b =
@@ -98,7 +98,7 @@ GameObject* MakePanel(Transform* canvas, HUDProcessing* hud, const PanelSpec& sp
         row.push_back(b);
         x += width + gap;
     }
-    if (frame) PanelNavigator::Attach(*bg->gameObject(), frame, row, true);
+    if (frame) FocusNavigator::Attach(*bg->gameObject(), frame, row);
     bg->gameObject()->SetActive(false);
     return bg->gameObject();
 }

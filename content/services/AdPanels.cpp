@@ -7,13 +7,13 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIPanel.h"
-#include "game/level/PanelNavigator.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/AgePopup.h"
 #include "game/services/LocalAdvertPanel.h"
@@ -106,7 +106,7 @@ void ShowAdvertScreen(platform::AdKind kind, bool nonPersonalised, platform::AdS
                        "This advert was not chosen from data about you", 14, {0.6f, 0.7f, 0.65f, 1});
     Text* countdown = ui::CreateText("Countdown", root, {{1, 1}, {1, 1}, {1, 1}, {-24, -20}, {260, 36}}, "",
                                      22, {1, 1, 1, 1}, TextAnchor::MiddleRight);
-    RectTransform* frame = PanelNavigator::MakeFrame(root);
+    RectTransform* frame = FocusNavigator::MakeFrame(root);
     Button* close = ui::CreateButton("Close", root, {{1, 1}, {1, 1}, {1, 1}, {-24, -64}, {160, 44}}, "Close");
     auto* ad = canvas->gameObject()->AddComponent<LocalAdvertPanel>();
     ad->countdownText = countdown;
@@ -122,7 +122,7 @@ void ShowAdvertScreen(platform::AdKind kind, bool nonPersonalised, platform::AdS
     canvas->gameObject()->AddComponent<UIPanel>()->onBack = [target] {
         if (target) target->Back();
     };
-    PanelNavigator::Attach(*canvas->gameObject(), frame, {close}, true);
+    FocusNavigator::Attach(*canvas->gameObject(), frame, {close});
     if (events.opened) events.opened();
 }
 
@@ -141,7 +141,7 @@ void ShowConsentScreen(std::function<void(bool)> answered) {
         if (root) Destroy(root.get());
         if (answered) answered(personalised);
     };
-    RectTransform* frame = PanelNavigator::MakeFrame(p);
+    RectTransform* frame = FocusNavigator::MakeFrame(p);
     Button* yes = ui::CreateButton("Personalised", p, Centre(-200, -140, 360, 56), "Personalised adverts",
                                    {0.35f, 0.7f, 0.4f, 1});
     yes->onClick.AddListener([answer] { answer(true); });
@@ -150,7 +150,7 @@ void ShowConsentScreen(std::function<void(bool)> answered) {
     no->onClick.AddListener([answer] { answer(false); });
     // An answer is needed: Back has nowhere to go.
     canvas->gameObject()->AddComponent<UIPanel>();
-    PanelNavigator::Attach(*canvas->gameObject(), frame, {yes, no}, true);
+    FocusNavigator::Attach(*canvas->gameObject(), frame, {yes, no});
 }
 
 void ShowReviewScreen(std::function<void()> closed) {
@@ -164,14 +164,14 @@ void ShowReviewScreen(std::function<void()> closed) {
         if (root) Destroy(root.get());
         if (closed) closed();
     };
-    RectTransform* frame = PanelNavigator::MakeFrame(p);
+    RectTransform* frame = FocusNavigator::MakeFrame(p);
     Button* rate = ui::CreateButton("Rate", p, Centre(-130, -80, 220, 50), "Rate it", {0.35f, 0.7f, 0.4f, 1});
     rate->onClick.AddListener(close);
     Button* later = ui::CreateButton("Later", p, Centre(130, -80, 220, 50), "Not now");
     later->onClick.AddListener(close);
     // Enter or A rates (the first button has the focus); Back is "Not now".
     canvas->gameObject()->AddComponent<UIPanel>()->onBack = close;
-    PanelNavigator::Attach(*canvas->gameObject(), frame, {rate, later}, true);
+    FocusNavigator::Attach(*canvas->gameObject(), frame, {rate, later});
 }
 
 void ShowAgeGate(std::function<void()> done) {
@@ -184,7 +184,7 @@ void ShowAgeGate(std::function<void()> done) {
                                                "First answer the question, then choose your age.", 20));
     ui::CreateText("Question", p, Centre(0, 110, 760, 40), "3 + 4 = ?", 28, {1, 1, 1, 1});
     Ref<AgePopup> target(gate);
-    RectTransform* frame = PanelNavigator::MakeFrame(p);
+    RectTransform* frame = FocusNavigator::MakeFrame(p);
     const char* answers[] = {"5", "6", "7", "8"};
     for (int i = 0; i < 4; ++i) {
         Button* b = ui::CreateButton(std::string("Answer") + answers[i], p,
@@ -228,7 +228,7 @@ void ShowAgeGate(std::function<void()> done) {
         order.push_back(b.get());
     order.push_back(doneButton);
     canvas->gameObject()->AddComponent<UIPanel>();
-    PanelNavigator::Attach(*canvas->gameObject(), frame, order, true);
+    FocusNavigator::Attach(*canvas->gameObject(), frame, order);
     Ref<GameObject> root(canvas->gameObject());
     gate->onDone = [root, done] {
         if (root) Destroy(root.get());

@@ -593,6 +593,16 @@ void InputSystem::Claim(KeyCode k) {
     if (held_[i] || down_[i] || up_[i]) claimed_.set(i);
 }
 
+bool InputSystem::TakeDown(std::initializer_list<KeyCode> keys) {
+    bool any = false;
+    for (KeyCode k : keys)
+        if (k < KeyCode::Count && KeyDown(k)) {
+            claimed_.set(Index(k));
+            any = true;
+        }
+    return any;
+}
+
 void InputSystem::BeginFrame() {
     ++frame_;
     // A claim lasts through the frame its key is let go in.

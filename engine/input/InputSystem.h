@@ -4,6 +4,7 @@
 // for given frames. Input (the static facade) reads the snapshot this system keeps.
 #include <array>
 #include <bitset>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,8 @@ public:
     // not pressed is left alone.
     void Claim(KeyCode k);
     bool Claimed(KeyCode k) const { return claimed_[Index(k)]; }
+    // Whether one of `keys` went down this frame unclaimed; each that did is claimed.
+    bool TakeDown(std::initializer_list<KeyCode> keys);
     Vec2 mousePosition() const { return mouse_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     Vec2 scrollDelta() const { return scroll_; }

@@ -12,8 +12,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Registry.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/Graphic.h"
@@ -23,8 +23,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/UIPanel.h"
 #include "engine/ui/UIMesh.h"
+#include "engine/ui/UIPanel.h"
 #include "engine/ui/UIStructure.h"
 
 namespace us {
@@ -402,15 +402,7 @@ void UISystem::RouteKeys() {
     InputSystem* in = InputSystem::Current();
     UIPanel* top = UIPanel::Top();
     if (!in || !top) return;
-    auto take = [in](std::initializer_list<KeyCode> keys) {
-        bool any = false;
-        for (KeyCode k : keys)
-            if (in->KeyDown(k)) {
-                in->Claim(k);
-                any = true;
-            }
-        return any;
-    };
+    auto take = [in](std::initializer_list<KeyCode> keys) { return in->TakeDown(keys); };
     if (top->modal) {
         // Esc is the modal's, to back out of it, whether or not it has anywhere to go.
         if (take({KeyCode::Escape, KeyCode::JoystickButton1}) && top->onBack) top->onBack();

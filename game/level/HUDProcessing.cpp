@@ -243,13 +243,9 @@ void HUDProcessing::KeyboardShortcuts() {
     }
     if (Input::GetKeyDown(KeyCode::Backspace)) ExitToMainMenu();
     // The pad's Start pauses and resumes, but never resumes from under another modal panel.
-    if (Input::GetKeyDown(KeyCode::JoystickButton6)) {
-        const UIPanel* top = UIPanel::TopModal();
-        if (!top || (pauseMenu && top->gameObject() == pauseMenu.get())) {
-            if (InputSystem* in = InputSystem::Current()) in->Claim(KeyCode::JoystickButton6);
-            TogglePause();
-        }
-    }
+    const UIPanel* top = UIPanel::TopModal();
+    if (!top || (pauseMenu && top->gameObject() == pauseMenu.get()))
+        if (InputSystem* in = InputSystem::Current(); in && in->TakeDown({KeyCode::JoystickButton6})) TogglePause();
 }
 
 void HUDProcessing::ToggleHelp() {

@@ -206,13 +206,9 @@ void PerksProcessor::NavigatePanel() {
                        Step{KeyCode::JoystickButton13, -1, 0}, Step{KeyCode::JoystickButton14, 1, 0}})
             if (Input::GetKeyDown(s.key)) Select(s.dx, s.dy);
     }
-    bool chosen = false;
-    for (KeyCode k : {KeyCode::JoystickButton0, KeyCode::Return, KeyCode::KeypadEnter})
-        if (Input::GetKeyDown(k)) {
-            // The choosing press is the panel's: it does not also fire once the panel is gone.
-            if (InputSystem* in = InputSystem::Current()) in->Claim(k);
-            chosen = true;
-        }
+    // The choosing press is the panel's: it does not also fire once the panel is gone.
+    InputSystem* in = InputSystem::Current();
+    const bool chosen = in && in->TakeDown({KeyCode::JoystickButton0, KeyCode::Return, KeyCode::KeypadEnter});
     if (selected >= 0 && chosen) Initiate(selected);
 }
 

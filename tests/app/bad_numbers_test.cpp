@@ -32,6 +32,12 @@ protected:
 };
 
 TEST_F(BadNumbers, LookSettingsThatAreNoNumberTurnTheCameraAsTheDefaultsDo) {
+    // A store that has seen a level: no help opens at the start, and the mouse looks at once.
+    for (const char* folder : {"fresh", "broken"}) {
+        auto store = Preferences::Open((base / folder).string());
+        store->SetInt("FirstTimeLaunch", 1);
+        ASSERT_TRUE(store->Save());
+    }
     const std::string byDefault = Look("fresh");
     EXPECT_EQ(byDefault, "\"yaw\":24.0,\"pitch\":8.0");
     {

@@ -19,7 +19,7 @@
 #include "game/level/ControlsList.h"
 #include "game/level/GameEvents.h"
 #include "game/level/MusicPlayer.h"
-#include "game/level/PanelNavigator.h"
+#include "engine/ui/FocusNavigator.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 struct SettingsRig : PlayerFixture {
     HUDProcessing* hud = nullptr;
-    PanelNavigator* nav = nullptr;
+    FocusNavigator* nav = nullptr;
     SettingsRig() : PlayerFixture(false) { Respawn(); }
     void Respawn() {
         if (rig) {
@@ -39,7 +39,7 @@ struct SettingsRig : PlayerFixture {
         AudioListener::volume = 1;
         Spawn({0, 0, 0});
         hud = rig->GetComponentInChildren<HUDProcessing>();
-        nav = hud->settingsMenu->GetComponent<PanelNavigator>();
+        nav = hud->settingsMenu->GetComponent<FocusNavigator>();
     }
     void Press(KeyCode key) {
         script().TapKey(key);
@@ -59,7 +59,7 @@ struct SettingsRig : PlayerFixture {
         Frames(3);
     }
     std::string Focused() const {
-        Selectable* s = nav->FocusedControl();
+        Selectable* s = nav->focused();
         return s ? s->gameObject()->name : "none";
     }
     float LastNoted(const std::string& key) const {
@@ -165,11 +165,11 @@ TEST(HudSettings, KeysAndThePadMoveAVisibleFocusAndChangeWhatItIsOn) {
     f.Press(KeyCode::F2);
     ASSERT_TRUE(f.Open());
     EXPECT_EQ(f.Focused(), "sensX") << "the window opens on its first control";
-    RectTransform* frame = f.nav->focusFrame.get();
+    RectTransform* frame = f.nav->frame.get();
     ASSERT_TRUE(frame->gameObject()->activeInHierarchy());
     auto frameOn = [&](const char* name) {
         // The frame covers the focused control's row.
-        RectTransform* row = f.nav->items[size_t(f.nav->focused())].row.get();
+        RectTransform* row = f.nav->items[size_t(f.nav->focusedIndex())].row.get();
         EXPECT_EQ(row->gameObject()->name, name);
         EXPECT_EQ(frame->anchoredPosition(), row->anchoredPosition());
         EXPECT_GT(frame->sizeDelta().x, row->sizeDelta().x);

@@ -15,19 +15,19 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MenuNavigator.h"
+#include "engine/ui/FocusNavigator.h"
 #include "tests/game/GameFixture.h"
 
 namespace us {
 namespace {
 
 struct Nav : test::GameFixture {
-    MenuNavigator* nav = nullptr;
+    FocusNavigator* nav = nullptr;
     Nav() {
         content::RegisterAll();
         SceneManager::LoadScene(0);
         engine.RunFrames(3);
-        nav = FindObjectOfType<MenuNavigator>();
+        nav = FindObjectOfType<FocusNavigator>();
     }
     MainMenu& menu() { return *MainMenu::instance; }
     void Key(KeyCode k) {

@@ -17,7 +17,7 @@
 #include "engine/ui/UIPanel.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/GameEvents.h"
-#include "game/level/PanelNavigator.h"
+#include "engine/ui/FocusNavigator.h"
 #include "game/menus/MainMenu.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "game/services/AgePopup.h"
@@ -441,9 +441,9 @@ TEST(AgeGate, TheKeyboardAndThePadAnswerItWithAVisibleFocus) {
                 g.script().TapKey(key);
             g.engine.RunFrames(2);
         };
-        auto* nav = FindObjectOfType<PanelNavigator>();
+        auto* nav = FindObjectOfType<FocusNavigator>();
         ASSERT_NE(nav, nullptr);
-        EXPECT_TRUE(nav->focusFrame->gameObject()->activeInHierarchy()) << "the focus is shown";
+        EXPECT_TRUE(nav->frame->gameObject()->activeInHierarchy()) << "the focus is shown";
         for (int i = 0; i < 2; ++i)
             press(KeyCode::RightArrow, KeyCode::JoystickButton14);  // 5, 6, 7
         press(KeyCode::Return, KeyCode::JoystickButton0);
