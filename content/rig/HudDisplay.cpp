@@ -1,10 +1,10 @@
 #include "content/rig/HudDisplay.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "content/rig/Music.h"
+#include "content/ui/SettingControl.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
@@ -14,19 +14,16 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/UIFactory.h"
 #include "game/data/PrefKeys.h"
 #include "game/level/ControlsList.h"
 #include "game/level/HUDProcessing.h"
 #include "game/level/MusicPlayer.h"
 #include "game/level/NoticeSounds.h"
-#include "game/player/PlayerMovement.h"
+#include "game/level/PlayerSettings.h"
 #include "game/level/radarAnim.h"
 #include "game/level/radarProcessing.h"
-#include "game/zombies/BloodAndGore.h"
 #include "game/menus/BlinkText.h"
 
 namespace us::content {
@@ -257,24 +254,6 @@ namespace {
 constexpr Vec2 kRowSize{410, 34};
 constexpr float kFirstRowY = 140, kRowStep = 40;
 
-std::string Percent(float v) {
-    return std::to_string(int(std::lround(v * 100))) + "%";
-}
-
-std::string Decimal(float v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%.1f", double(v));
-    return buf;
-}
-
-std::string Whole(float v) {
-    return std::to_string(int(std::lround(v)));
-}
-
-const char* GoreLabel(BloodAndGore::Level level) {
-    return level == BloodAndGore::Full ? "Full" : level == BloodAndGore::Reduced ? "Reduced" : "Off";
-}
-
 // The navigator of the panel learns each row as it is made, in the order the focus walks.
 void Navigable(Transform* panel, Selectable* control, RectTransform* row) {
     if (auto* nav = panel->gameObject()->GetComponent<FocusNavigator>()) nav->items.push_back({control, row});
@@ -292,29 +271,6 @@ RectTransform* SettingsRow(Transform* panel, const char* name, const char* label
     return r;
 }
 
-Slider* SettingsSlider(Transform* panel, const char* name, const char* label, int column, int row, float min,
-                       float max, float def, std::string (*shown)(float)) {
-    RectTransform* r = SettingsRow(panel, name, label, column, row);
-    Slider* s = ui::CreateSlider(name, r->transform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-66, 0}, {120, 20}},
-                                 min, max, def);
-    Text* value = Label("Value", r->transform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {56, 30}},
-                        shown(s->value()).c_str(), 18, kValue, TextAnchor::MiddleRight);
-    Ref<Text> v(value);
-    s->onValueChanged.AddListener([v, shown](float x) {
-        if (v) v->text = shown(x);
-    });
-    Navigable(panel, s, r);
-    return s;
-}
-
-Toggle* SettingsToggle(Transform* panel, const char* name, const char* label, int column, int row, bool def) {
-    RectTransform* r = SettingsRow(panel, name, label, column, row);
-    Toggle* t =
-        ui::CreateToggle(name, r->transform(), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {26, 26}}, "", def);
-    Navigable(panel, t, r);
-    return t;
-}
-
 void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     // First, so that it is drawn under the rows.
     Image* frame = Mark("Focus", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kRowSize},
@@ -325,47 +281,20 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud) {
     nav->showAtOnce = true;
     Ref<HUDProcessing> target(&hud);
 
+    // Look and aim on the left, sound on the right, in the order the settings list them.
     for (int column = 0; column < 2; ++column)
         Label("Heading", panel,
               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {column == 0 ? -kRowSize.x / 2 - 15 : kRowSize.x / 2 + 15, 182},
                {kRowSize.x, 28}},
-              column == 0 ? "LOOK AND AIM" : "SOUND", 18, kLabel, TextAnchor::MiddleLeft);
-    hud.sensX = SettingsSlider(panel, "sensX", "Look speed, across", 0, 0, 0.2f, 8, prefs::kSensX.def, Decimal);
-    hud.sensY = SettingsSlider(panel, "sensY", "Look speed, up and down", 0, 1, 0.2f, 8, prefs::kSensY.def, Decimal);
-    hud.invertY = SettingsToggle(panel, "invertY", "Invert up and down", 0, 2, prefs::kInvertY.def > 0);
-    hud.padLookSens = SettingsSlider(panel, "padLookSens", "Pad look speed", 0, 3, 0.25f, 3, prefs::kPadLookSens.def,
-                                     Decimal);
-    Slider* fov = SettingsSlider(panel, "fieldOfView", "Field of view", 0, 4, PlayerMovement::kMinFov,
-                                 PlayerMovement::kMaxFov, prefs::kThirdPersonFov.def, Whole);
-    fov->wholeNumbers = true;
-    hud.fieldOfView = fov;
-    hud.aimToggle = SettingsToggle(panel, "aimToggle", "Aim button toggles", 0, 5, prefs::kAimToggle.def != 0);
-    hud.vibration = SettingsToggle(panel, "vibration", "Pad vibration", 0, 6, prefs::kVibration.def != 0);
-    hud.cameraDistance =
-        SettingsSlider(panel, "cameraDistance", "Camera distance", 0, 7, PlayerMovement::kMinCameraDistance,
-                       PlayerMovement::kMaxCameraDistance, prefs::kCameraDistance.def, Decimal);
-    hud.masterVolume = SettingsSlider(panel, "masterVolume", "Master volume", 1, 0, 0, 1, 1, Percent);
-    hud.musicVolume = SettingsSlider(panel, "musicVolume", "Music", 1, 1, 0, 1, 1, Percent);
-    hud.effectsVolume = SettingsSlider(panel, "effectsVolume", "Effects", 1, 2, 0, 1, 1, Percent);
-    hud.voicesVolume = SettingsSlider(panel, "voicesVolume", "Voices", 1, 3, 0, 1, 1, Percent);
-    hud.captions = SettingsToggle(panel, "captions", "Captions", 1, 4, prefs::kCaptions.def != 0);
-    {
-        RectTransform* r = SettingsRow(panel, "bloodAndGoreRow", "Blood and gore", 1, 5);
-        Button* gore = ui::CreateButton("bloodAndGore", r->transform(),
-                                        {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {120, 30}},
-                                        GoreLabel(BloodAndGore::Current()));
-        Ref<Text> shows(gore->GetComponentInChildren<Text>(true));  // built while the panel is hidden
-        // As large as the rows' labels.
-        shows->fontSize = 18;
-        gore->onClick.AddListener([shows] {
-            auto next = BloodAndGore::Level((int(BloodAndGore::Current()) + 1) % 3);
-            BloodAndGore::Set(next);
-            if (shows) shows->text = GoreLabel(next);
-        });
-        Navigable(panel, gore, r);
+              PlayerSettings::Title(column == 0 ? PlayerSettings::Group::LookAndAim : PlayerSettings::Group::Sound),
+              18, kLabel, TextAnchor::MiddleLeft);
+    int rows[2] = {0, 0};
+    for (const PlayerSettings::Setting& setting : PlayerSettings::All()) {
+        const int column = setting.group == PlayerSettings::Group::LookAndAim ? 0 : 1;
+        RectTransform* r = SettingsRow(panel, setting.name, setting.label, column, rows[column]++);
+        Navigable(panel, BuildSettingControl(r, setting, hud.settingsRows, {18, true}), r);
     }
-    hud.hudScale = SettingsSlider(panel, "hudScale", "HUD size", 1, 6, HUDProcessing::kMinHudScale,
-                                  HUDProcessing::kMaxHudScale, prefs::kHudScale.def, Percent);
+    hud.AdoptSettingsRows();
 
     // Close, the bindings, and the defaults last: up from the first row lands on the defaults.
     Button* close = ui::CreateButton("Close", panel, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-190, 14}, {170, 40}},

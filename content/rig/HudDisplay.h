@@ -7,8 +7,6 @@
 namespace us {
 class HUDProcessing;
 class RectTransform;
-class Slider;
-class Toggle;
 class Transform;
 }  // namespace us
 
@@ -20,10 +18,6 @@ void BuildSettingsControls(Transform* panel, HUDProcessing& hud);
 // The Controls page over the settings panel: the bindings in a scrolling list and a Back button.
 void BuildControlsPage(Transform* panel, HUDProcessing& hud);
 // A row of the settings panel at `column` (0 or 1) and `row` (from 0 at the top), with its
-// label; the slider and toggle rows are also put in the panel's navigation order.
+// label; the control goes at its right end.
 RectTransform* SettingsRow(Transform* panel, const char* name, const char* label, int column, int row);
-// `def` is the control's value until the stored one is loaded; `shown` writes the value beside it.
-Slider* SettingsSlider(Transform* panel, const char* name, const char* label, int column, int row, float min,
-                       float max, float def, std::string (*shown)(float));
-Toggle* SettingsToggle(Transform* panel, const char* name, const char* label, int column, int row, bool def);
 }  // namespace us::content

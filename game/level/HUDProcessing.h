@@ -10,6 +10,7 @@
 
 #include "engine/core/Core.h"
 #include "game/level/PanelStack.h"
+#include "game/level/SettingsControls.h"
 
 namespace us {
 
@@ -48,6 +49,9 @@ public:
     Ref<Toggle> aimToggle, vibration;
     Ref<Slider> masterVolume, musicVolume, effectsVolume, voicesVolume;
     Ref<Toggle> captions;
+    // Every control of the settings window, the ones above among them, as the player
+    // settings describe them.
+    SettingsControls settingsRows;
     // The settings window's page of the bindings, over its rows while shown.
     Ref<GameObject> controlsPage;
     // The HUD scale's slider, and the scale the layout gives the HUD's gauges and counters.
@@ -110,6 +114,8 @@ public:
     // stopped) when `state` is false.
     void SetDeadzoneAlarm(bool state, int secondsToDie);
     void SetProximityAlarm(bool state);
+    // Names the settings window's controls in the fields above, from its rows.
+    void AdoptSettingsRows();
     // Loads the stored settings into the settings window's controls.
     void refreshSettingsWindow();
     // Stores the default settings and shows them.
