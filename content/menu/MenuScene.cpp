@@ -11,6 +11,7 @@
 #include "content/menu/MenuLayout.h"
 #include "content/menu/MenuPictures.h"
 #include "content/services/AdPanels.h"
+#include "content/ui/SettingControl.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputBindings.h"
 #include "engine/render/Camera.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/data/Constants.h"
 #include "game/data/SavedState.h"
+#include "game/level/PlayerSettings.h"
 #include "game/menus/InputRebinder.h"
 #include "game/menus/LevelChoose.h"
 #include "game/menus/LevelStart.h"
@@ -289,13 +291,16 @@ void BuildSkins(MainMenu* menu, Transform* body) {
     });
 }
 
+// The graphics settings, then the level's look, aim and sound rows, in one list that scrolls
+// on a short screen.
 void BuildSettings(MainMenu* menu, Transform* body) {
-    ui::CreateText("ResolutionLabel", body, TopRow(0, 30), "Render scale", 20, kPale, TextAnchor::MiddleLeft);
+    Transform* list = ScrollList("List", body, 0);
+    ui::CreateText("ResolutionLabel", list, TopRow(0, 30, 10), "Render scale", 20, kPale, TextAnchor::MiddleLeft);
     const float gains[3] = {1.0f, 0.75f, 0.5f};
     const char* names[3] = {"Full", "Three quarters", "Half"};
     Ref<MainMenu> m(menu);
     for (int i = 0; i < 3; ++i) {
-        Toggle* t = ui::CreateToggle("Resol" + std::to_string(i), body, At({0, 1}, {10 + 220.0f * float(i), -40}, {40, 40}),
+        Toggle* t = ui::CreateToggle("Resol" + std::to_string(i), list, At({0, 1}, {10 + 220.0f * float(i), -40}, {40, 40}),
                                      names[i]);
         menu->resolSettings[size_t(i)] = t;
         float gain = gains[i];
@@ -311,21 +316,48 @@ void BuildSettings(MainMenu* menu, Transform* body) {
             m->GraphicSetting(gain);
         });
     }
-    Button* restart = ui::CreateButton("Restart", body, TopRow(92, 44, 0, 300), "Restart the menu to apply");
+    Button* restart = ui::CreateButton("Restart", list, TopRow(92, 44, 10, 300), "Restart the menu to apply");
     restart->onClick.AddListener([] { SceneManager::LoadScene(0); });
     menu->restartButton = restart->gameObject();
     restart->gameObject()->SetActive(false);
-    menu->rtShadows = ui::CreateToggle("Shadows", body, At({0, 1}, {10, -160}, {40, 40}), "Real-time shadows");
-    menu->showFPS = ui::CreateToggle("ShowFPS", body, At({0, 1}, {10, -215}, {40, 40}), "Show frames per second");
-    menu->fullScreenToggle = ui::CreateToggle("FullScreen", body, At({0, 1}, {10, -270}, {40, 40}), "Full screen");
+    menu->rtShadows = ui::CreateToggle("Shadows", list, At({0, 1}, {10, -160}, {40, 40}), "Real-time shadows");
+    menu->showFPS = ui::CreateToggle("ShowFPS", list, At({0, 1}, {10, -215}, {40, 40}), "Show frames per second");
+    menu->fullScreenToggle = ui::CreateToggle("FullScreen", list, At({0, 1}, {10, -270}, {40, 40}), "Full screen");
     menu->vsyncToggle =
-        ui::CreateToggle("Vsync", body, At({0, 1}, {10, -325}, {40, 40}), "Wait for the display (vsync)");
+        ui::CreateToggle("Vsync", list, At({0, 1}, {10, -325}, {40, 40}), "Wait for the display (vsync)");
     // Where players look for it: the consent form, to change the answer given at the start.
     Button* privacy =
-        ui::CreateButton("PrivacyOptions", body, At({0, 1}, {10, -385}, {220, 44}), "Privacy options");
+        ui::CreateButton("PrivacyOptions", list, At({0, 1}, {10, -385}, {220, 44}), "Privacy options");
     privacy->onClick.AddListener([] {
         if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->ShowPrivacyOptions();
     });
+
+    // The rows of the level's settings window, under its headings.
+    const float row = 52;
+    float y = 450;
+    bool first = true;
+    PlayerSettings::Group group{};
+    for (const PlayerSettings::Setting& setting : PlayerSettings::All()) {
+        if (first || setting.group != group) {
+            if (!first) y += 8;
+            ui::CreateText("Heading", list, TopRow(y, 30, 10), PlayerSettings::Title(setting.group), 18, kGold,
+                           TextAnchor::MiddleLeft);
+            y += 36;
+            group = setting.group;
+            first = false;
+        }
+        Image* face = ui::CreateImage(setting.name, list, TopRow(y, row - 6, 6, 6), kRow);
+        ui::CreateText("Label", face->transform(), At({0, 0.5f}, {12, 0}, {360, 36}), setting.label, 19, kPale,
+                       TextAnchor::MiddleLeft);
+        BuildSettingControl(face->rectTransform(), setting, menu->playerSettings, {19, false});
+        y += row;
+    }
+    Button* defaults = ui::CreateButton("PlayerDefaults", list, At({0, 1}, {10, -(y + 8)}, {320, 44}),
+                                        "Look and sound defaults");
+    defaults->onClick.AddListener([m] {
+        if (m) m->SetDefaultPlayerSettings();
+    });
+    list->gameObject()->GetComponent<RectTransform>()->SetSizeDelta({0, y + 64});
 }
 
 InputRebinder* BuildControls(GameObject* panel, Transform* body) {

@@ -79,6 +79,7 @@ void MainMenu::Awake() {
     if (vsyncToggle) vsyncToggle->onValueChanged.AddListener([this](bool on) { SetVsync(on); });
     if (rtShadows) rtShadows->onValueChanged.AddListener([this](bool on) { SetRTShadows(on); });
     if (showFPS) showFPS->onValueChanged.AddListener([this](bool on) { SetShowFPS(on); });
+    playerSettings.Subscribe([](const PlayerSettings::Setting& s, float v) { s.Apply(nullptr, v); });
     godMode = prefs::kGodmode.Get() > 0;
     if (godMode && Version) Version->text = "GOD mode ON";
     Analytics::LogEvent("MainMenu_Enterence");
@@ -174,6 +175,7 @@ void MainMenu::OpenSettings() {
         if (showFPS) showFPS->SetIsOnWithoutNotify(prefs::kShowFPS.Get() > 0);
         if (fullScreenToggle) fullScreenToggle->SetIsOnWithoutNotify(prefs::kFullScreen.Get() > 0);
         if (vsyncToggle) vsyncToggle->SetIsOnWithoutNotify(prefs::kVsync.Get() > 0);
+        playerSettings.Refresh();
     }
     for (const Ref<GameObject>* p : {&skinsPanel, &controlsPanel, &shopPanel, &quitConfirm})
         Show(*p, false);
@@ -361,6 +363,11 @@ void MainMenu::SetVsync(bool state) {
     PreferencesStore::Save();
     if (Desktop()) ApplyDesktopSettings();
     GameEvents::Emit("setting", {{"key", "vsync"}, {"value", state ? 1 : 0}});
+}
+
+void MainMenu::SetDefaultPlayerSettings() {
+    PlayerSettings::StoreDefaults();
+    playerSettings.Refresh();
 }
 
 bool MainMenu::Desktop() {

@@ -13,6 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/data/SavedState.h"
 #include "game/data/WeaponsClass.h"
+#include "game/level/SettingsControls.h"
 #include "game/menus/shop.h"
 
 namespace us {
@@ -60,6 +61,9 @@ public:
     Ref<Toggle> rtShadows, showFPS;
     // Desktop window settings.
     Ref<Toggle> fullScreenToggle, vsyncToggle;
+    // The look, aim and sound settings, the level's settings window's rows: stored here, the
+    // sound heard at once, the rest taken by the next level.
+    SettingsControls playerSettings;
     AudioClipPtr godClip;
     // Panels beyond the four the switching rule names; each hides the others when opened.
     Ref<GameObject> skinsPanel, controlsPanel, shopPanel, quitConfirm;
@@ -98,6 +102,8 @@ public:
     void SetShowFPS(bool state);
     void SetFullScreen(bool state);
     void SetVsync(bool state);
+    // The defaults button under the look, aim and sound settings.
+    void SetDefaultPlayerSettings();
     // A desktop draws its views at the gain's share of the window and keeps its window size.
     static bool Desktop();
     static void ApplyDesktopSettings();
