@@ -291,17 +291,20 @@ void BuildSkins(MainMenu* menu, Transform* body) {
     });
 }
 
-// The graphics settings, then the level's look, aim and sound rows, in one list that scrolls
-// on a short screen.
-void BuildSettings(MainMenu* menu, Transform* body) {
-    Transform* list = ScrollList("List", body, 0);
-    ui::CreateText("ResolutionLabel", list, TopRow(0, 30, 10), "Render scale", 20, kPale, TextAnchor::MiddleLeft);
+// The graphics settings, and beside them (under them on a portrait screen) the level's look,
+// aim and sound rows in a list that scrolls; the menu's layout places the two.
+void BuildSettings(MainMenu* menu, Transform* body, MenuLayout::SettingsParts& parts) {
+    parts.body = body->gameObject()->GetComponent<RectTransform>();
+    parts.graphics = ui::CreateRect("Graphics", body, {});
+    Transform* graphics = parts.graphics->transform();
+    ui::CreateText("ResolutionLabel", graphics, TopRow(0, 30, 10), "Render scale", 20, kPale, TextAnchor::MiddleLeft);
     const float gains[3] = {1.0f, 0.75f, 0.5f};
     const char* names[3] = {"Full", "Three quarters", "Half"};
+    const float kResolX[3] = {10, 130, 360};  // each clear of the one before's label
     Ref<MainMenu> m(menu);
     for (int i = 0; i < 3; ++i) {
-        Toggle* t = ui::CreateToggle("Resol" + std::to_string(i), list, At({0, 1}, {10 + 220.0f * float(i), -40}, {40, 40}),
-                                     names[i]);
+        Toggle* t = ui::CreateToggle("Resol" + std::to_string(i), graphics,
+                                     At({0, 1}, {kResolX[size_t(i)], -40}, {40, 40}), names[i]);
         menu->resolSettings[size_t(i)] = t;
         float gain = gains[i];
         t->onValueChanged.AddListener([m, gain, i](bool on) {
@@ -316,25 +319,27 @@ void BuildSettings(MainMenu* menu, Transform* body) {
             m->GraphicSetting(gain);
         });
     }
-    Button* restart = ui::CreateButton("Restart", list, TopRow(92, 44, 10, 300), "Restart the menu to apply");
+    Button* restart = ui::CreateButton("Restart", graphics, At({0, 1}, {10, -92}, {360, 44}), "Restart the menu to apply");
     restart->onClick.AddListener([] { SceneManager::LoadScene(0); });
     menu->restartButton = restart->gameObject();
     restart->gameObject()->SetActive(false);
-    menu->rtShadows = ui::CreateToggle("Shadows", list, At({0, 1}, {10, -160}, {40, 40}), "Real-time shadows");
-    menu->showFPS = ui::CreateToggle("ShowFPS", list, At({0, 1}, {10, -215}, {40, 40}), "Show frames per second");
-    menu->fullScreenToggle = ui::CreateToggle("FullScreen", list, At({0, 1}, {10, -270}, {40, 40}), "Full screen");
+    menu->rtShadows = ui::CreateToggle("Shadows", graphics, At({0, 1}, {10, -160}, {40, 40}), "Real-time shadows");
+    menu->showFPS = ui::CreateToggle("ShowFPS", graphics, At({0, 1}, {10, -215}, {40, 40}), "Show frames per second");
+    menu->fullScreenToggle = ui::CreateToggle("FullScreen", graphics, At({0, 1}, {10, -270}, {40, 40}), "Full screen");
     menu->vsyncToggle =
-        ui::CreateToggle("Vsync", list, At({0, 1}, {10, -325}, {40, 40}), "Wait for the display (vsync)");
+        ui::CreateToggle("Vsync", graphics, At({0, 1}, {10, -325}, {40, 40}), "Wait for the display (vsync)");
     // Where players look for it: the consent form, to change the answer given at the start.
     Button* privacy =
-        ui::CreateButton("PrivacyOptions", list, At({0, 1}, {10, -385}, {220, 44}), "Privacy options");
+        ui::CreateButton("PrivacyOptions", graphics, At({0, 1}, {10, -385}, {220, 44}), "Privacy options");
     privacy->onClick.AddListener([] {
         if (AdsManagerAdmob::Instance) AdsManagerAdmob::Instance->ShowPrivacyOptions();
     });
 
+    parts.list = ui::CreateRect("PlayerSettings", body, {});
+    Transform* list = ScrollList("List", parts.list->transform(), 0);
     // The rows of the level's settings window, under its headings.
     const float row = 52;
-    float y = 450;
+    float y = 6;
     bool first = true;
     PlayerSettings::Group group{};
     for (const PlayerSettings::Setting& setting : PlayerSettings::All()) {
@@ -501,7 +506,8 @@ void BuildMenuScene() {
     BuildSkins(menu, skins.body);
     menu->skinsPanel = skins.root;
     SubPanel settings = MakeSubPanel("SettingsWindow", "Settings", root, menu);
-    BuildSettings(menu, settings.body);
+    MenuLayout::SettingsParts settingsParts;
+    BuildSettings(menu, settings.body, settingsParts);
     menu->SettingsWindow = settings.root;
     SubPanel controls = MakeSubPanel("ControlsPanel", "Controls", root, menu);
     menu->controlsPanel = controls.root;
@@ -573,6 +579,7 @@ void BuildMenuScene() {
 
     auto* layout = canvas->gameObject()->AddComponent<MenuLayout>();
     layout->loadout = root->Find("Loadout")->GetComponent<RectTransform>();
+    layout->settings = settingsParts;
     canvas->gameObject()->AddComponent<SaveProblemNotice>();
 }
 

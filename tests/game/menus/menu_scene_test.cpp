@@ -2,9 +2,11 @@
 // a press on a locked zone that says why, and silence while the window is in the background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "content/levels/Maps.h"
@@ -12,6 +14,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/MessageNames.h"
@@ -19,7 +24,9 @@
 #include "game/menus/InputRebinder.h"
 #include "game/menus/LevelChoose.h"
 #include "game/menus/LevelStart.h"
+#include "game/level/PlayerSettings.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MenuNavigator.h"
 #include "game/menus/WeaponsManager.h"
 #include "game/menus/logoAnim.h"
 #include "game/services/AdsManagerAdmob.h"
@@ -178,6 +185,75 @@ TEST_F(MenuScene, BuyButtonsAndBindingSlotsShowTheirLabelsWhenTheirPanelsOpen) {
     }
 }
 
+
+// What a text covers on the screen: as wide as its words, within its box, where its
+// alignment puts them.
+UIRect Drawn(Text& t) {
+    const UIRect box = t.rectTransform()->WorldBox();
+    const float scale = t.rectTransform()->rect().width > 0 ? box.width / t.rectTransform()->rect().width : 1;
+    const float w = std::min(t.preferredWidth() * scale, box.width);
+    const int column = int(t.alignment) % 3;  // left, centre, right
+    const float x = column == 0 ? box.x : column == 1 ? box.center().x - w / 2 : box.x + box.width - w;
+    return {x, box.y, w, box.height};
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    const float e = 0.5f;
+    return a.x + e < b.x + b.width && b.x + e < a.x + a.width && a.y + e < b.y + b.height && b.y + e < a.y + a.height;
+}
+
+TEST_F(MenuScene, TheSettingsPanelFitsEachScreenWithNothingStackedAndEveryRowInReach) {
+    for (const Vec2 size : {Vec2{1280, 720}, Vec2{800, 480}, Vec2{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        Screen::SetResolution(int(size.x), int(size.y), false);
+        Open();
+        MainMenu& menu = *MainMenu::instance;
+        menu.OpenSettings();
+        engine.RunFrames(2);
+        const UIRect screen{0, 0, size.x, size.y};
+        auto inside = [](const UIRect& in, const UIRect& r) {
+            return r.x >= in.x - 0.5f && r.y >= in.y - 0.5f && r.x + r.width <= in.x + in.width + 0.5f &&
+                   r.y + r.height <= in.y + in.height + 0.5f;
+        };
+        ScrollRect* list = menu.SettingsWindow->GetComponentInChildren<ScrollRect>();
+        ASSERT_NE(list, nullptr);
+        const UIRect view = list->viewport->WorldBox();
+        EXPECT_TRUE(inside(screen, view));
+        // What is on screen now: the graphics settings, and the rows the list's window shows.
+        std::vector<Selectable*> controls;
+        std::vector<Text*> texts;
+        for (Selectable* c : menu.SettingsWindow->GetComponentsInChildren<Selectable>())
+            if (c->gameObject()->activeInHierarchy() &&
+                (!c->transform()->IsChildOf(*list->transform()) || inside(view, c->GetComponent<RectTransform>()->WorldBox())))
+                controls.push_back(c);
+        for (Text* t : menu.SettingsWindow->GetComponentsInChildren<Text>())
+            if (t->gameObject()->activeInHierarchy() && !t->text.empty() &&
+                (!t->transform()->IsChildOf(*list->transform()) || inside(view, t->rectTransform()->WorldBox())))
+                texts.push_back(t);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const UIRect a = controls[i]->GetComponent<RectTransform>()->WorldBox();
+            EXPECT_TRUE(inside(screen, a)) << controls[i]->gameObject()->name;
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(Overlap(a, controls[j]->GetComponent<RectTransform>()->WorldBox()))
+                    << controls[i]->gameObject()->name << " and " << controls[j]->gameObject()->name;
+            for (Text* t : texts)
+                if (!t->transform()->IsChildOf(*controls[i]->transform()))
+                    EXPECT_FALSE(Overlap(a, Drawn(*t))) << t->text << " runs into " << controls[i]->gameObject()->name;
+        }
+        EXPECT_GT(controls.size(), 12u) << "the graphics settings and the first rows are in sight at once";
+
+        // Every row of the list is brought into its window when the focus reaches it.
+        auto* nav = FindObjectOfType<MenuNavigator>();
+        for (const PlayerSettings::Setting& s : PlayerSettings::All()) {
+            Selectable* c = menu.playerSettings.ControlOf(s.name);
+            ASSERT_NE(c, nullptr) << s.name;
+            nav->Focus(c);
+            engine.RunFrames(1);
+            EXPECT_TRUE(inside(view, c->GetComponent<RectTransform>()->WorldBox())) << s.name;
+        }
+        Screen::Reset();
+    }
+}
 }  // namespace
 }  // namespace us
 
