@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -18,7 +19,6 @@
 #include "game/level/PlayerSettings.h"
 #include "game/menus/LevelStart.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MenuNavigator.h"
 #include "game/player/PlayerMovement.h"
 #include "game/services/AdsManagerAdmob.h"
 #include "tests/game/GameFixture.h"
@@ -68,7 +68,7 @@ struct Windows : ::testing::Test, test::GameFixture {
     }
     // Tabs through the menu's panel until `name` has the focus.
     void FocusInMenu(const char* name) {
-        auto* nav = FindObjectOfType<MenuNavigator>();
+        auto* nav = FindObjectOfType<FocusNavigator>();
         for (int i = 0; i < 60; ++i) {
             if (nav->focused() && nav->focused()->gameObject()->name == name && nav->focusShown()) return;
             Key(KeyCode::Tab);
@@ -89,7 +89,7 @@ TEST_F(Windows, BothListEverySettingAndTheMenuReachesEachByKeys) {
         all.push_back(s.name);
     MainMenu& menu = OpenMenuSettings();
     EXPECT_EQ(Names(menu.playerSettings), all);
-    auto* nav = FindObjectOfType<MenuNavigator>();
+    auto* nav = FindObjectOfType<FocusNavigator>();
     const std::vector<Selectable*> reachable = nav->Reachable();
     for (const std::string& name : all) {
         Selectable* control = menu.playerSettings.ControlOf(name);

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -26,7 +27,6 @@
 #include "game/menus/LevelStart.h"
 #include "game/level/PlayerSettings.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MenuNavigator.h"
 #include "game/menus/WeaponsManager.h"
 #include "game/menus/logoAnim.h"
 #include "game/services/AdsManagerAdmob.h"
@@ -243,7 +243,7 @@ TEST_F(MenuScene, TheSettingsPanelFitsEachScreenWithNothingStackedAndEveryRowInR
         EXPECT_GT(controls.size(), 12u) << "the graphics settings and the first rows are in sight at once";
 
         // Every row of the list is brought into its window when the focus reaches it.
-        auto* nav = FindObjectOfType<MenuNavigator>();
+        auto* nav = FindObjectOfType<FocusNavigator>();
         for (const PlayerSettings::Setting& s : PlayerSettings::All()) {
             Selectable* c = menu.playerSettings.ControlOf(s.name);
             ASSERT_NE(c, nullptr) << s.name;
