@@ -72,6 +72,7 @@ constexpr const char* kMuzzleFlashShell = "MuzzleFlash_Shell";
 std::string ImpactName(MaterialTypeEnum m) {
     return std::string("Impact_") + MaterialName(m);
 }
+constexpr const char* kFireBulletImpact = "Impact_FireBullet";
 
 std::shared_ptr<Material> Mat(Color c, const std::string& name) {
     return std::make_shared<Material>(c, name);
@@ -160,6 +161,7 @@ void ConfigureImpacts(ImpactHandler& ih) {
     ih.rockImpact = rock;
     ih.woodImpact = wood;
     ih.bulletBodyExplosion = ImpactName(MaterialTypeEnum::Dirt);
+    ih.fireBulletEffect = kFireBulletImpact;
 }
 
 // A spent case: one bit of brass out to the gun's right and up, falling and bouncing once
@@ -338,6 +340,16 @@ void RegisterWeaponEffects() {
     Resources::Register(kMuzzleFlashTracer, [](GameObject& g) { BuildMuzzle(g, true, {0.85f, 0.65f, 0.2f, 1}, 0); });
     // The shotgun's case is red and comes with the pump, after the shot.
     Resources::Register(kMuzzleFlashShell, [](GameObject& g) { BuildMuzzle(g, false, {0.7f, 0.1f, 0.08f, 1}, 0.3f); });
+    // A fire round's hit: a wide spray of embers thrown back off the surface, falling as they
+    // cool, over a small flash of flame and a wisp of smoke.
+    Resources::Register(kFireBulletImpact, [](GameObject& g) {
+        GameObject* flame = GameObject::Create("Flame", g.transform());
+        BuildBurst(*flame, {1.0f, 0.55f, 0.12f, 1}, 10, 1.2f, 0.16f, 0.25f, -0.1f, 60);
+        GameObject* embers = GameObject::Create("Embers", g.transform());
+        BuildBurst(*embers, {1.0f, 0.8f, 0.3f, 1}, 16, 3.5f, 0.04f, 0.6f, 0.6f, 55);
+        GameObject* smoke = GameObject::Create("Smoke", g.transform());
+        BuildBurst(*smoke, {0.28f, 0.26f, 0.24f, 0.6f}, 6, 0.6f, 0.3f, 1.2f, -0.05f, 40);
+    });
     for (int m = 0; m <= int(MaterialTypeEnum::Water); ++m) {
         auto mat = MaterialTypeEnum(m);
         bool splash = mat == MaterialTypeEnum::Water;

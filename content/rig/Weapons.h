@@ -1,7 +1,7 @@
 #pragma once
 // The rig's ten catalogue weapons, each a distinct gun of boxes in the right hand with its
 // left-hand grip and muzzle, its gun component, impact handler and sounds; and the effect
-// templates they spawn (muzzle flash, impacts by material).
+// templates they spawn (muzzle flash, impacts by material, the fire rounds' hit).
 #include <memory>
 
 #include "content/rig/PlayerBody.h"

@@ -283,6 +283,38 @@ INSTANTIATE_TEST_SUITE_P(Guns, Impacts,
                                            Surface{"untagged", -1, "none", "Impact_Dirt"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Fire rounds add their own burning hit, with particles of its own, to whatever a ray hits,
+// scenery or a zombie, and to nothing while they are off.
+TEST(Guns, FireRoundsShowTheirFireHitOnSceneryAndOnZombies) {
+    for (bool fire : {false, true}) {
+        Armed f(0);
+        content::RegisterZombieTemplates();
+        NavigationSystem::Current()->Build();
+        GameObject* z = Resources::Instantiate("ZMan_mult_mob", {3, 0, 6}, math::Euler(0, 180, 0));
+        ASSERT_NE(z, nullptr);
+        f.Frames(2);
+        ImpactHandler::fireBullets = fire;
+        auto fireHits = [] {
+            int n = 0;
+            for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>())
+                n += ps->transform()->root()->gameObject()->name == "Impact_FireBullet" && ps->main.maxParticles > 0;
+            return n > 0;
+        };
+        f.pm->aimTarget->transform()->SetPosition({0, 1.4f, 11.5f});  // the wall
+        f.Held()->ShootCast();
+        EXPECT_EQ(fireHits(), fire) << "on scenery, fire " << fire;
+        EXPECT_NE(GameObject::Find("Impact_Dirt"), nullptr) << "beside the surface's own effect";
+        f.Seconds(4.1);
+        ASSERT_FALSE(fireHits()) << "gone after its time";
+        auto* zm = z->GetComponent<ZombieManager>();
+        f.pm->aimTarget->transform()->SetPosition(zm->bodies[size_t(kUpTorso)]->worldCenterOfMass());
+        GameEvents::Reset();
+        f.Held()->ShootCast();
+        ASSERT_EQ(GameEvents::OfType("zombie_hit").size(), 1u);
+        EXPECT_EQ(fireHits(), fire) << "on a zombie, fire " << fire;
+    }
+}
+
 TEST(Guns, AHitOnAZombieBodyPartGoesToTheZombieWithTheGunsCode) {
     Armed f(0);
     content::RegisterZombieTemplates();
