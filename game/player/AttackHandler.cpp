@@ -158,7 +158,6 @@ void AttackHandler::toGetHit(Ref<GameObject> source) {
 Routine AttackHandler::Blow(Ref<GameObject> source) {
     attackInProgress = true;
     ZombieDamage();
-    Refresh();
     PlayHurt();
     co_await WaitForSeconds(0.1);
     int r = lastRnd;
@@ -186,7 +185,9 @@ void AttackHandler::ZombieDamage() {
         armor = 0;
         hp -= 20;
     }
-    Report("zombie", 0, (before - std::max(hp, 0.0f)) + (armourBefore - std::max(armor, 0.0f)));
+    Clamp();
+    Report("zombie", 0, (before - hp) + (armourBefore - armor));
+    Refresh();
 }
 
 void AttackHandler::BulletDamageApplied(float d) {
@@ -207,8 +208,9 @@ bool AttackHandler::BulletImpact(Vec3 hitSource, Vec3 hitPoint, GameObject*, int
     if (isDead) return false;
     PlayHurt();
     BulletDamageApplied(d);
-    Refresh();
+    Clamp();
     Report(weaponType == 99 ? "blast" : "bullet", weaponType, d);
+    Refresh();
     return hp <= 0;
 }
 
@@ -216,8 +218,9 @@ bool AttackHandler::toGetHitByBullet(float damage) {
     if (isDead) return false;
     PlayHurt();
     BulletDamageApplied(damage);
-    Refresh();
+    Clamp();
     Report("bullet", 0, damage);
+    Refresh();
     return hp <= 0;
 }
 
@@ -232,9 +235,13 @@ void AttackHandler::ShowBlood(Vec3 p, Vec3 n, int weaponType) {
     if (hp <= 0) spawn(5, math::Identity(), 5);
 }
 
-void AttackHandler::Refresh() {
+void AttackHandler::Clamp() {
     hp = std::clamp(hp, 0.0f, 100.0f);
     armor = std::clamp(armor, 0.0f, 100.0f);
+}
+
+void AttackHandler::Refresh() {
+    Clamp();
     if (!AI()) {
         BloodOverlay::minimumAmount = (100 - hp) * 0.3f / 100;
         BloodOverlay::amount += (100 - hp) * 0.5f / 100 + 0.5f;
@@ -297,13 +304,17 @@ Routine AttackHandler::Countdown() {
     while (inDeadzone) {
         if (hud) hud->SetDeadzoneAlarm(true, seconds);
         co_await WaitForSeconds(1);
+        // Left during the wait: the count is over, and no tick follows the leave.
+        if (!inDeadzone) co_return;
         seconds -= 1;
         GameEvents::Emit("deadzone", {{"phase", "tick"}, {"seconds", seconds}});
         if (seconds <= 0) {
             Log::Info("YOU ARE DEAD!");
             if (hud) hud->SetDeadzoneAlarm(true, 0);
+            const float lost = hp + armor;
             hp = 0;
             armor = 0;
+            Report("deadzone", 0, lost);
             Refresh();
             co_return;
         }

@@ -67,6 +67,9 @@ private:
     bool AI() const;
     void ZombieDamage();
     void BulletDamageApplied(float d);
+    // Health and armour into [0, 100]; a damage event reports them so, ahead of the death
+    // the refresh declares.
+    void Clamp();
     void Refresh();
     void ShowBlood(Vec3 p, Vec3 n, int weaponType);
     void PlayHurt();

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/BloodOverlay.h"
 #include "game/data/PrefKeys.h"
+#include "game/level/GameEvents.h"
 #include "game/level/HUDProcessing.h"
 #include "game/weapons/GunShootingBase.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -187,6 +191,44 @@ TEST(PlayerHealth, TheRestrictedAreaKillsAfterTenSecondsAndReenteringRestartsOne
     EXPECT_EQ(f.health->hp, 0);
     EXPECT_EQ(f.Logged("YOU ARE DEAD!"), 1);
     EXPECT_EQ(f.Logged("Entering dead zone"), 2);
+}
+
+// The damage and death events of the killing hit by each path, in the order they came: the
+// damage, with the health and armour it left, clamped as the HUD shows them, then the death.
+TEST(PlayerHealth, AKillingHitReportsTheClampedHealthBeforeTheDeath) {
+    struct Case {
+        const char* name;
+        std::function<void(Health&)> kill;
+        const char* source;
+    } const cases[] = {
+        {"zombie blow", [](Health& f) { f.Blow(); }, "zombie"},
+        {"bullet", [](Health& f) { f.health->BulletImpact({0, 1, 5}, {0, 1, 0}, f.rig, 44, {0, 0, -1}); }, "bullet"},
+        {"damage alone", [](Health& f) { f.health->toGetHitByBullet(30); }, "bullet"},
+        {"restricted area",
+         [](Health& f) {
+             f.health->EnterDeadzone();
+             f.Seconds(10.5);
+         },
+         "deadzone"},
+    };
+    for (const Case& c : cases) {
+        Health f;
+        f.health->armor = 0;
+        f.health->hp = 10;
+        GameEvents::Reset();
+        c.kill(f);
+        ASSERT_TRUE(f.health->isDead) << c.name;
+        std::vector<std::string> order;
+        for (const GameEvent& e : GameEvents::All())
+            if (e.type == "damage" || e.type == "death") order.push_back(e.type);
+        EXPECT_EQ(order, (std::vector<std::string>{"damage", "death"})) << c.name;
+        auto damage = GameEvents::OfType("damage");
+        ASSERT_EQ(damage.size(), 1u) << c.name;
+        EXPECT_EQ(damage[0].fields["source"], c.source) << c.name;
+        EXPECT_EQ(damage[0].fields["health"].get<double>(), 0.0) << c.name;
+        EXPECT_EQ(damage[0].fields["armor"].get<double>(), 0.0) << c.name;
+        EXPECT_EQ(damage[0].fields["health"].get<double>(), f.hud->f_health) << c.name << ": as the HUD shows";
+    }
 }
 
 TEST(PlayerHealth, DamageRumblesThePadHarderForHarderBlowsUnlessVibrationIsOff) {

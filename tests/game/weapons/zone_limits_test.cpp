@@ -64,6 +64,10 @@ TEST(ZoneLimits, TheOldTownsDeathZoneWarnsNearItCountsDownInsideAndLetsGoOutside
     EXPECT_EQ(ticks[3].fields["seconds"], 7);
     f.Stand(start);
     EXPECT_EQ(f.Deadzone().back().fields["phase"], "leave");
+    // The countdown was inside its second when the player left: it ends there, silently.
+    f.engine.RunSeconds(2);
+    EXPECT_EQ(f.Deadzone().back().fields["phase"], "leave") << "no tick after the leave";
+    EXPECT_EQ(f.health->seconds, 10);
     EXPECT_FALSE(f.Shown(f.hud->deadzoneAlarm));
     EXPECT_FALSE(f.Shown(f.hud->proximityAlarm));
     EXPECT_GT(f.health->hp, 0);
