@@ -168,7 +168,7 @@ void BuildWeapons(Transform* body) {
 // The weapon shown in the loadout (rifles only; the pistol slot shows none), on the main screen.
 void BuildLoadout(MainMenu* menu, Transform* parent) {
     RectTransform* box = ui::CreateRect("Loadout", parent, At({1, 0.5f}, {-40, -20}, {300, 170}));
-    ui::CreateText("Label", box->transform(), TopRow(0, 28), "Carried", 18, kDim);
+    menu->loadoutLabel = ui::CreateText("Label", box->transform(), TopRow(0, 28), "", 18, kDim);
     WeaponsClass catalogue;
     for (int i = 0; i < WeaponsClass::kCount; ++i) {
         Image* model = ui::CreateImage("Model" + std::to_string(i), box->transform(),

@@ -217,6 +217,9 @@ void MainMenu::RefreshVisual(int num) {
     if (size_t(num) < weapons.size() && weapons[size_t(num)].weaponModel)
         weapons[size_t(num)].weaponModel->SetActive(true);
     prefs::kLastWeapon.Set(num);
+    // A first run shows a gun of the shop, not of the loadout.
+    if (loadoutLabel)
+        loadoutLabel->text = !Owned(num) ? "Not owned" : wpClass.wConf[size_t(num)].en ? "Carried" : "Owned";
 }
 
 bool MainMenu::Owned(int num) const {

@@ -69,6 +69,8 @@ public:
     Ref<GameObject> skinsPanel, controlsPanel, shopPanel, quitConfirm;
     // Shows the skin number the arrows chose.
     Ref<Text> skinLabel;
+    // Over the weapon model: whether the player carries the gun it shows.
+    Ref<Text> loadoutLabel;
 
     static void Messages(MessageTable& m);
     void Awake() override;

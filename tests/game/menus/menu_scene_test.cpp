@@ -260,6 +260,20 @@ TEST_F(MenuScene, TheSettingsPanelFitsEachScreenWithNothingStackedAndEveryRowInR
 namespace us {
 namespace {
 
+// A first run shows the catalogue's sixth gun, which the player has yet to buy: the label
+// over it says so until it is bought into the loadout.
+TEST_F(MenuScene, TheLoadoutLabelSaysWhetherThePlayerCarriesTheGunShown) {
+    Open();
+    MainMenu* menu = MainMenu::instance.get();
+    ASSERT_TRUE(menu && menu->loadoutLabel);
+    constexpr int kSixth = 5;
+    EXPECT_TRUE(menu->weapons[kSixth].weaponModel->activeSelf());
+    EXPECT_EQ(menu->loadoutLabel->text, "Not owned");
+    MainMenu::godMode = true;
+    menu->OnWeaponPress(kSixth);
+    EXPECT_EQ(menu->loadoutLabel->text, "Carried");
+}
+
 TEST_F(MenuScene, QuitAsksOnceAndItsQuitQuits) {
     Open();
     MainMenu::instance->AskQuit();
