@@ -139,6 +139,26 @@ TEST(PerkPanel, APauseDuringTheEaseHoldsItAndTheEaseGoesOnFromWhereItWas) {
     EXPECT_FALSE(GunShootingBase::ShootForbidden());
 }
 
+// The window lost while the panel is open pauses over it; back at full speed after the resume,
+// a perk picked then still eases the slow motion back to 1.
+TEST(PerkPanel, APauseOverTheOpenPanelLeavesItsEaseWhole) {
+    PerkFixture f;
+    f.Charge();
+    f.TogglePanel();
+    f.hud->OnApplicationFocus(false);
+    f.Frames(10);
+    EXPECT_EQ(Time::timeScale, 0.00001f);
+    f.hud->OnApplicationFocus(true);
+    f.Press(KeyCode::Escape);  // out of the pause, back to the panel under it
+    EXPECT_FALSE(f.hud->pause);
+    EXPECT_TRUE(f.PanelShown());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    f.Click(PerksProcessor::kFear);
+    EXPECT_LT(Time::timeScale, 1.0f);
+    f.Frames(30);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
 TEST(PerkPanel, APadPicksAPerkWithTheStickAndItsAButton) {
     PerkFixture f;
     f.Charge();
