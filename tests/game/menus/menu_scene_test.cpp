@@ -236,9 +236,11 @@ TEST_F(MenuScene, TheSettingsPanelFitsEachScreenWithNothingStackedAndEveryRowInR
             for (size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE(Overlap(a, controls[j]->GetComponent<RectTransform>()->WorldBox()))
                     << controls[i]->gameObject()->name << " and " << controls[j]->gameObject()->name;
-            for (Text* t : texts)
-                if (!t->transform()->IsChildOf(*controls[i]->transform()))
+            for (Text* t : texts) {
+                if (!t->transform()->IsChildOf(*controls[i]->transform())) {
                     EXPECT_FALSE(Overlap(a, Drawn(*t))) << t->text << " runs into " << controls[i]->gameObject()->name;
+                }
+            }
         }
         EXPECT_GT(controls.size(), 12u) << "the graphics settings and the first rows are in sight at once";
 
