@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISystem.h"
 #include "game/data/PrefKeys.h"
@@ -21,6 +22,16 @@ constexpr float kLookGain = 50;  // units per inch of finger travel per frame
 
 void Place(const Ref<GameObject>& o, Vec3 p) {
     if (o) o->transform()->SetPosition(p);
+}
+RectTransform* RectOf(const Ref<GameObject>& o) {
+    return o ? o->GetComponent<RectTransform>() : nullptr;
+}
+Vec2 AnchoredAt(const Ref<GameObject>& o) {
+    RectTransform* r = RectOf(o);
+    return r ? r->anchoredPosition() : Vec2(0, 0);
+}
+void PlaceAnchored(const Ref<GameObject>& o, Vec2 p) {
+    if (RectTransform* r = RectOf(o)) r->SetAnchoredPosition(p);
 }
 void Rest(const Ref<GameObject>& o) {
     if (o) o->transform()->SetLocalPosition({0, 0, 0});
@@ -75,8 +86,8 @@ void ZPlayerInput::Start() {
     if (isLocal && !isAI && touchControlsAsked) Input::mouseAsTouch = true;
     Rest(leftTP_thumb);
     Rest(rightTP_thumb);
-    if (leftTP_back) leftTP_defpos = leftTP_back->transform()->position();
-    if (rightTP_back) rightTP_defpos = rightTP_back->transform()->position();
+    leftTP_defpos = AnchoredAt(leftTP_back);
+    rightTP_defpos = AnchoredAt(rightTP_back);
 }
 
 void ZPlayerInput::Update() {
@@ -214,7 +225,7 @@ void ZPlayerInput::ToggleFireRate() {
 void ZPlayerInput::ReleaseLeft() {
     updateAxis("Vertical", 0);
     updateAxis("Horizontal", 0);
-    Place(leftTP_back, leftTP_defpos);
+    PlaceAnchored(leftTP_back, leftTP_defpos);
     Rest(leftTP_thumb);
 }
 
@@ -222,7 +233,7 @@ void ZPlayerInput::ReleaseRight() {
     tm.R.delta = {0, 0};
     updateAxis("Mouse X", 0);
     updateAxis("Mouse Y", 0);
-    Place(rightTP_back, rightTP_defpos);
+    PlaceAnchored(rightTP_back, rightTP_defpos);
     Rest(rightTP_thumb);
 }
 
@@ -280,7 +291,7 @@ void ZPlayerInput::ProcessTouches(const std::vector<Touch>& touches, float W, fl
                 float zoneX = leftHanded ? W - p.x : p.x;
                 if (zoneX < 0.4f * W) {
                     if (bypassLeftTouch) {
-                        Place(leftTP_back, leftTP_defpos);
+                        PlaceAnchored(leftTP_back, leftTP_defpos);
                         Rest(leftTP_thumb);
                         break;
                     }
@@ -298,7 +309,7 @@ void ZPlayerInput::ProcessTouches(const std::vector<Touch>& touches, float W, fl
                     tm.C.tStamp = now;
                 } else if (p.y <= H - 0.4f * D) {
                     if (bypassRightTouch) {
-                        Place(rightTP_back, rightTP_defpos);
+                        PlaceAnchored(rightTP_back, rightTP_defpos);
                         Rest(rightTP_thumb);
                         break;
                     }

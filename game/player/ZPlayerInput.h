@@ -36,7 +36,9 @@ public:
 
     Ref<PlayerMovement> playerMovement;
     Ref<GameObject> leftTP_back, leftTP_thumb, rightTP_back, rightTP_thumb;
-    Vec3 leftTP_defpos{0, 0, 0}, rightTP_defpos{0, 0, 0};
+    // The bases' resting places as anchored positions in their layout: a world position
+    // would go stale as soon as the canvas is scaled for another screen.
+    Vec2 leftTP_defpos{0, 0}, rightTP_defpos{0, 0};
     bool isLocal = true;
     bool isAI = false;
     bool isTouch = false;
