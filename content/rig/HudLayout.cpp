@@ -50,10 +50,11 @@ const HudPart kParts[] = {
 };
 
 // With the touch controls shown: beside the stick and under the buttons there is room only at
-// the bottom's middle, or in portrait above the buttons.
+// the bottom's middle, or in portrait above the buttons stacked over the look pad, where the
+// warning goes under the counters to keep clear of the alarms down the middle.
 const HudPart kTouchParts[] = {
-    {"Ammunition", {kBottom, kBottom, {0, 56}}, {kBottomRight, kBottomRight, {-24, 540}}},
-    {"emptyEffect", {kBottom, kBottom, {0, 172}}, {kBottomRight, kBottomRight, {-24, 656}}},
+    {"Ammunition", {kBottom, kBottom, {0, 56}}, {kBottomRight, kBottomRight, {-24, 680}}},
+    {"emptyEffect", {kBottom, kBottom, {0, 172}}, {kBottomRight, kBottomRight, {-24, 640}}},
 };
 
 // The panels wider than a portrait screen, and their scale there; they keep their size

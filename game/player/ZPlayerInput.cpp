@@ -90,6 +90,20 @@ void ZPlayerInput::Start() {
     rightTP_defpos = AnchoredAt(rightTP_back);
 }
 
+void ZPlayerInput::SetStickRests(Vec2 left, Vec2 right) {
+    leftTP_defpos = left;
+    rightTP_defpos = right;
+    if (tm.L.fID < 0) PlaceAnchored(leftTP_back, left);
+    if (tm.R.fID < 0) PlaceAnchored(rightTP_back, right);
+}
+
+ZPlayerInput::TouchZone ZPlayerInput::ZoneAt(Vec2 p, float W, float H) const {
+    const float zoneX = leftHanded ? W - p.x : p.x;
+    if (zoneX < 0.4f * W) return TouchZone::Stick;
+    if (zoneX <= 0.6f * W) return TouchZone::Strip;
+    return p.y <= H - 0.4f * screenDpi ? TouchZone::Pad : TouchZone::TopBand;
+}
+
 void ZPlayerInput::Update() {
     if (!isLocal || isAI) return;
     std::vector<Touch> touches;
@@ -288,8 +302,8 @@ void ZPlayerInput::ProcessTouches(const std::vector<Touch>& touches, float W, fl
         int id = t.fingerId;
         switch (t.phase) {
             case TouchPhase::Began: {
-                float zoneX = leftHanded ? W - p.x : p.x;
-                if (zoneX < 0.4f * W) {
+                const TouchZone zone = ZoneAt(p, W, H);
+                if (zone == TouchZone::Stick) {
                     if (bypassLeftTouch) {
                         PlaceAnchored(leftTP_back, leftTP_defpos);
                         Rest(leftTP_thumb);
@@ -302,12 +316,12 @@ void ZPlayerInput::ProcessTouches(const std::vector<Touch>& touches, float W, fl
                     tm.L.tStamp = now;
                     updateButton("Weapon", false);
                     if (sprintUIBtn) sprintUIBtn->ResetSprint();
-                } else if (zoneX <= 0.6f * W) {
+                } else if (zone == TouchZone::Strip) {
                     tm.C.begin = p;
                     tm.C.delta = {0, 0};
                     tm.C.fID = id;
                     tm.C.tStamp = now;
-                } else if (p.y <= H - 0.4f * D) {
+                } else if (zone == TouchZone::Pad) {
                     if (bypassRightTouch) {
                         PlaceAnchored(rightTP_back, rightTP_defpos);
                         Rest(rightTP_thumb);

@@ -80,6 +80,14 @@ public:
     void BypassRightTP(bool state);
     void Init(bool state) { isLocal = state; }
 
+    // The layout hands over the bases' resting places whenever it places the controls: a base
+    // no finger holds goes there at once, a held one when its finger lifts.
+    void SetStickRests(Vec2 left, Vec2 right);
+
+    // Which control a finger landing at `p` drives on a screen of `width` x `height` pixels.
+    enum class TouchZone { Stick, Strip, Pad, TopBand };
+    TouchZone ZoneAt(Vec2 p, float width, float height) const;
+
     // One frame of touches on a screen of `width` x `height` pixels at real time `now`.
     void ProcessTouches(const std::vector<Touch>& touches, float width, float height, float now);
 

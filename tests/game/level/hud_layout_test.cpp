@@ -46,10 +46,11 @@ struct LayoutRig : PlayerFixture {
     HUDProcessing* hud = nullptr;
     Transform* canvas = nullptr;
 
-    LayoutRig(Screenful screen, bool touch, float scale) : PlayerFixture(false) {
+    LayoutRig(Screenful screen, bool touch, float scale, bool leftHanded = false) : PlayerFixture(false) {
         Screen::SetResolution(screen.width, screen.height, false);
         ZPlayerInput::touchControlsAsked = touch;
         prefs::kHudScale.Set(scale);
+        prefs::kLeftHanded.Set(leftHanded ? 1 : 0);
         Respawn();
     }
     void Respawn() {
@@ -132,13 +133,16 @@ void ExpectOnScreen(const UIRect& r, const std::string& what) {
 }
 
 TEST(HudLayout, PartsStayOnScreenApartAndReadable) {
+    const struct {
+        bool touch, leftHanded;
+        const char* name;
+    } controls[] = {{false, false, ""}, {true, false, " touch"}, {true, true, " left-handed touch"}};
     for (Screenful screen : kScreens)
-        for (bool touch : {false, true})
+        for (const auto& c : controls)
             for (float scale : {1.0f, HUDProcessing::kMinHudScale, HUDProcessing::kMaxHudScale}) {
-                const std::string at =
-                    Name(screen) + (touch ? " touch" : "") + " at scale " + std::to_string(scale);
+                const std::string at = Name(screen) + c.name + " at scale " + std::to_string(scale);
                 SCOPED_TRACE(at);
-                LayoutRig f(screen, touch, scale);
+                LayoutRig f(screen, c.touch, scale, c.leftHanded);
                 const std::vector<Box> parts = f.Parts();
                 for (const Box& b : parts)
                     ExpectOnScreen(b.r, b.name);

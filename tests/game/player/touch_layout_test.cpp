@@ -1,6 +1,7 @@
 // The touch controls as a finger meets them on the player's rig, on a landscape screen, a
-// small landscape phone and a portrait one: a stick let go goes back to where the layout puts
-// it, also after the screen turned.
+// small landscape phone and a portrait one: each control lies in the screen zone that drives
+// it, a stick let go goes back to where the layout puts it (also after the screen turned), and
+// a drag from the look pad turns the view.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +53,34 @@ void ExpectSameBox(const UIRect& a, const UIRect& b, const std::string& what) {
     EXPECT_NEAR(a.height, b.height, 0.5f) << what;
 }
 
+const char* const kStickSide[] = {"LeftStick", "SprintZone"};
+const char* const kPadSide[] = {"LookPad",       "FireButton", "AimButton",
+                                "GrenadeButton", "KickButton", "WeaponButton"};
+
+TEST(TouchLayout, EveryControlLiesInTheZoneThatDrivesIt) {
+    for (Screenful screen : kScreens)
+        for (bool leftHanded : {false, true}) {
+            SCOPED_TRACE(Name(screen) + (leftHanded ? " left-handed" : ""));
+            TouchRig f(screen, leftHanded);
+            const float W = float(screen.width), H = float(screen.height), D = f.zi->screenDpi;
+            // Measured along the unmirrored width.
+            auto from = [&](const UIRect& r) { return leftHanded ? W - r.x - r.width : r.x; };
+            for (const char* name : kStickSide) {
+                const UIRect r = f.Box(name);
+                EXPECT_GT(r.width, 0) << name;
+                EXPECT_LT(from(r) + r.width, 0.4f * W) << name << " reaches past the stick's zone";
+            }
+            for (const char* name : kPadSide) {
+                const UIRect r = f.Box(name);
+                EXPECT_GT(r.width, 0) << name;
+                EXPECT_GT(from(r), 0.6f * W) << name << " reaches into the middle strip";
+                EXPECT_LE(r.y + r.height, H - 0.4f * D) << name << " reaches into the top band";
+                EXPECT_GE(r.y, 0) << name;
+                EXPECT_LE(r.x + r.width, W) << name;
+            }
+        }
+}
+
 TEST(TouchLayout, ASticksBaseGoesBackToItsLaidOutPlaceWhenTheFingerLifts) {
     for (Screenful screen : kScreens) {
         SCOPED_TRACE(Name(screen));
@@ -100,6 +129,16 @@ TEST(TouchLayout, AfterTheScreenTurnsASticksBaseGoesBackToTheNewLayout) {
             ExpectSameBox(f.Box("LeftStick"), built[0], "LeftStick");
             ExpectSameBox(f.Box("LookPad"), built[1], "LookPad");
         }
+}
+
+TEST(TouchLayout, ADragFromTheLookPadsCentreTurnsTheView) {
+    for (Screenful screen : kScreens) {
+        SCOPED_TRACE(Name(screen));
+        TouchRig f(screen);
+        f.Drag(f.Box("LookPad").center(), {0.3f * f.zi->screenDpi, 0});
+        EXPECT_GT(f.pm->rotationX, 1) << "a drag to the right turns the view right";
+        EXPECT_LT(f.pm->rotationX, 180);
+    }
 }
 
 }  // namespace
