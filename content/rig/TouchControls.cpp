@@ -97,6 +97,7 @@ GameObject* BuildTouchControls(Transform* canvas, ZPlayerInput& input) {
     HoldButton(t, "AimButton", "AIM", in, [](ZPlayerInput& i, bool s) {
         if (s) i.updateAxis("Aim", i.GetAxis("Aim") > 0.5f ? 0.0f : 1.0f);
     });
+    HoldButton(t, "ReloadButton", "RELOAD", in, [](ZPlayerInput& i, bool s) { i.Reload(s); });
     HoldButton(t, "GrenadeButton", "GRENADE", in, [](ZPlayerInput& i, bool s) { i.GrenadeThrow(s); });
     HoldButton(t, "KickButton", "KICK", in, [](ZPlayerInput& i, bool s) { i.MeleeKick(s); });
     HoldButton(t, "WeaponButton", "WEAPON", in, [](ZPlayerInput& i, bool s) { i.updateButton("Weapon", s); });

@@ -1,7 +1,7 @@
 #pragma once
 // The on-screen controls of a touch screen: the movement stick with its sprint zone above it,
-// the look pad, and the fire, aim, grenade, kick and weapon buttons. Shown on a device with
-// a touch screen, or when the touch controls are asked for on desktop; hidden otherwise.
+// the look pad, and the fire, aim, reload, grenade, kick and weapon buttons. Shown on a device
+// with a touch screen, or when the touch controls are asked for on desktop; hidden otherwise.
 #include "engine/core/Core.h"
 
 namespace us {

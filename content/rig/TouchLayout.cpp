@@ -30,6 +30,7 @@ const TouchSpot kSpots[] = {
     {"LookPad", kBottomRight, {190, 190}, {-330, 170}, {-160, 170}},
     {"FireButton", kBottomRight, {130, 130}, {-110, 200}, {-90, 360}},
     {"AimButton", kBottomRight, {90, 90}, {-110, 340}, {-225, 330}},
+    {"ReloadButton", kBottomRight, {90, 90}, {-370, 360}, {-90, 480}},
     {"GrenadeButton", kBottomRight, {90, 90}, {-260, 360}, {-225, 430}},
     {"KickButton", kBottomRight, {90, 90}, {-370, 480}, {-225, 530}},
     {"WeaponButton", kBottomRight, {90, 90}, {-260, 480}, {-90, 580}},

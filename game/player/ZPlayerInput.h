@@ -78,6 +78,7 @@ public:
     void MeleeKick(bool state) { updateButton("Melee", state); }
     void BypassLeftTP(bool state);
     void BypassRightTP(bool state);
+    void Reload(bool state) { updateButton("Reload", state); }
     void Init(bool state) { isLocal = state; }
 
     // The layout hands over the bases' resting places whenever it places the controls: a base

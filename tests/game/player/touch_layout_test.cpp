@@ -1,12 +1,14 @@
 // The touch controls as a finger meets them on the player's rig, on a landscape screen, a
 // small landscape phone and a portrait one: each control lies in the screen zone that drives
-// it, a stick let go goes back to where the layout puts it (also after the screen turned), and
-// a drag from the look pad turns the view.
+// it, a stick let go goes back to where the layout puts it (also after the screen turned), a
+// drag from the look pad turns the view, and the reload button reloads.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/ui/RectTransform.h"
+#include "game/weapons/GunShootingBase.h"
+#include "game/weapons/WeaponManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace us::test {
@@ -54,7 +56,7 @@ void ExpectSameBox(const UIRect& a, const UIRect& b, const std::string& what) {
 }
 
 const char* const kStickSide[] = {"LeftStick", "SprintZone"};
-const char* const kPadSide[] = {"LookPad",       "FireButton", "AimButton",
+const char* const kPadSide[] = {"LookPad",       "FireButton", "AimButton",   "ReloadButton",
                                 "GrenadeButton", "KickButton", "WeaponButton"};
 
 TEST(TouchLayout, EveryControlLiesInTheZoneThatDrivesIt) {
@@ -138,6 +140,29 @@ TEST(TouchLayout, ADragFromTheLookPadsCentreTurnsTheView) {
         f.Drag(f.Box("LookPad").center(), {0.3f * f.zi->screenDpi, 0});
         EXPECT_GT(f.pm->rotationX, 1) << "a drag to the right turns the view right";
         EXPECT_LT(f.pm->rotationX, 180);
+    }
+}
+
+TEST(TouchLayout, TheReloadButtonReloadsAGunThatIsNotFullAndTurnsNothing) {
+    for (Screenful screen : kScreens) {
+        SCOPED_TRACE(Name(screen));
+        TouchRig f(screen);
+        f.Seconds(2);  // the gun in hand is out and ready
+        auto* wm = f.rig->GetComponent<WeaponManager>();
+        GameObject* held = wm->Weapon(wm->SlotIndex(wm->weaponNumber));
+        ASSERT_NE(held, nullptr);
+        GunShootingBase* gun = held->GetComponent<GunShootingBase>();
+        ASSERT_NE(gun, nullptr);
+        gun->currentAmmo = gun->ammoInCartidge - 5;
+        const int spare = gun->cartridges;
+        const UIRect button = f.Box("ReloadButton");
+        ASSERT_GT(button.width, 0) << "no reload button";
+        f.Drag(button.center(), {0.3f * f.zi->screenDpi, 0});
+        f.Seconds(gun->reloadTime + 0.2);
+        EXPECT_EQ(gun->currentAmmo, gun->ammoInCartidge);
+        EXPECT_EQ(gun->cartridges, spare - 1);
+        EXPECT_EQ(PlayerFixture::Events("reload"), 2) << "one reload, begun and ended";
+        EXPECT_EQ(f.pm->rotationX, 0) << "the finger on the button does not look";
     }
 }
 
