@@ -57,6 +57,9 @@ const HudPart kTouchParts[] = {
     {"emptyEffect", {kBottom, kBottom, {0, 172}}, {kBottomRight, kBottomRight, {-24, 640}}},
 };
 
+// The least room between a part and the screen's edge, in layout units.
+constexpr float kEdgeMargin = 8;
+
 // The panels wider than a portrait screen, and their scale there; they keep their size
 // whatever the HUD scale.
 const struct {
@@ -135,16 +138,35 @@ void HudLayout::Apply() {
 }
 
 void HudLayout::Arrange(bool tall, float s, bool touch) {
+    const Vec2 screen{float(std::max(Screen::width, 1)), float(std::max(Screen::height, 1))};
+    const auto* scaler = GetComponent<CanvasScaler>();
+    const Vec2 canvas = screen / (scaler ? scaler->ScaleFor(screen) : 1.0f);
     for (const Placed& p : parts_) {
         if (!p.rect) continue;
         const bool moved = touch && p.touch;
         const HudPart& part = moved ? *p.touch : *p.part;
         const HudSpot& spot = tall ? part.portrait : part.landscape;
+        // Out of the touch controls' way, a part stays where it is put, whatever its size.
+        Vec2 at = moved ? spot.position : spot.position * s;
+        const float k = spot.base * s;
+        // A group spanning the screen may have been moved, taking its parts with it (hiding
+        // the touch controls moves the gauges' group left): they are kept whole on the
+        // screen, off its very edge.
+        Vec2 group{0, 0};
+        if (Transform* parent = p.rect->transform()->parent(); parent && parent != transform())
+            if (auto* g = parent->gameObject()->GetComponent<RectTransform>()) group = g->offsetMin();
+        const Vec2 size = p.rect->sizeDelta() * k;
+        const Vec2 low = spot.anchor * canvas + group + at - spot.pivot * size;
+        for (int i = 0; i < 2; ++i) {
+            if (low[i] < kEdgeMargin)
+                at[i] += kEdgeMargin - low[i];
+            else if (low[i] + size[i] > canvas[i] - kEdgeMargin)
+                at[i] -= low[i] + size[i] - (canvas[i] - kEdgeMargin);
+        }
         p.rect->SetAnchors(spot.anchor, spot.anchor);
         p.rect->SetPivot(spot.pivot);
-        // Out of the touch controls' way, a part stays where it is put, whatever its size.
-        p.rect->SetAnchoredPosition(moved ? spot.position : spot.position * s);
-        p.rect->transform()->SetLocalScale({spot.base * s, spot.base * s, 1});
+        p.rect->SetAnchoredPosition(at);
+        p.rect->transform()->SetLocalScale({k, k, 1});
     }
     for (const Panel& p : panels_) {
         const float k = tall ? p.portraitScale : 1;

@@ -5,7 +5,8 @@
 // column. The player's HUD scale grows or shrinks the gauges, dials, counters and alarms about
 // the screen corner or edge each keeps to, so they never run into each other; the panels and
 // the touch controls keep their size, and while the touch controls are shown the HUD grows no
-// larger than its laid-out size, as the controls take the room it would grow into.
+// larger than its laid-out size, as the controls take the room it would grow into. Every part
+// stays whole on the screen, also once hiding the touch controls has moved the gauges.
 #include <vector>
 
 #include "engine/core/Core.h"

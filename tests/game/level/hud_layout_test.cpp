@@ -155,6 +155,28 @@ TEST(HudLayout, PartsStayOnScreenApartAndReadable) {
             }
 }
 
+// The hide button moves the gauges' group left, into the room the stick leaves.
+TEST(HudLayout, WithTheTouchControlsHiddenEveryTextStaysOnScreen) {
+    for (Screenful screen : {Screenful{1280, 720}, Screenful{800, 480}, Screenful{720, 1280}})
+        for (float scale : {1.0f, HUDProcessing::kMinHudScale, HUDProcessing::kMaxHudScale}) {
+            SCOPED_TRACE(Name(screen) + " at scale " + std::to_string(scale));
+            LayoutRig f(screen, true, scale);
+            const UIRect hide = f.At("MobileControls/HideControls")->WorldBox();
+            f.script().TouchDown(1, hide.center()).After(1).TouchUp(1, hide.center());
+            f.Frames(3);
+            ASSERT_FALSE(f.hud->mobControlsContainer->activeSelf());
+            int seen = 0;
+            for (Text* t : f.canvas->gameObject()->GetComponentsInChildren<Text>())
+                if (!t->text.empty()) {
+                    ExpectOnScreen(t->GetComponent<RectTransform>()->WorldBox(), "\"" + t->text + "\"");
+                    ++seen;
+                }
+            EXPECT_GT(seen, 10);
+            for (const Box& b : f.Parts())
+                ExpectOnScreen(b.r, b.name);
+        }
+}
+
 TEST(HudLayout, PanelsFitEveryScreenWithTheirTextsWhole) {
     for (Screenful screen : kScreens) {
         SCOPED_TRACE(Name(screen));
