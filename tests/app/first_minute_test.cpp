@@ -55,13 +55,15 @@ TEST(FirstMinute, EachDeviceWorksEveryPanelOnTheWayAndNoPanelPressIsAlsoPlay) {
     struct Case {
         const char* recording;
         int fireFrom, fireTo;  // the frames the trigger is held
+        const char* args;
     } const cases[] = {
-        {"first_minute_keys.txt", 120, 240},
-        {"first_minute_pad.txt", 140, 260},
+        {"first_minute_keys.txt", 120, 240, ""},
+        {"first_minute_pad.txt", 140, 260, ""},
+        {"first_minute_touch.txt", 120, 240, "--touch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recording);
-        Played p = Play(c.recording);
+        Played p = Play(c.recording, c.args);
         std::vector<std::string> panels;
         for (const auto& e : p.events)
             if (e["type"] == "panel") panels.push_back(e["action"].get<std::string>() + " " + e["name"].get<std::string>());
@@ -76,7 +78,7 @@ TEST(FirstMinute, EachDeviceWorksEveryPanelOnTheWayAndNoPanelPressIsAlsoPlay) {
             EXPECT_GE(f, c.fireFrom) << "a press on a panel fired";
             EXPECT_LE(f, c.fireTo + 2) << "a press on a panel fired";
         }
-        EXPECT_TRUE(p.Frames("kick").empty()) << "no B or click was a kick";
+        EXPECT_TRUE(p.Frames("kick").empty()) << "no B, click or tap was a kick";
         EXPECT_EQ(p.summary["state"], "playing");
         EXPECT_GT(p.summary["player"]["yaw"].get<double>(), 5) << "the look turned the view";
         EXPECT_EQ(p.summary["time_scale"], 1.0) << "resumed";
