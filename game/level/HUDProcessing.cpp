@@ -231,16 +231,8 @@ void HUDProcessing::KeyboardShortcuts() {
     // it closed; the pointer follows the panels (ApplyCursor).
     if (Input::GetKeyDown(KeyCode::F1)) ToggleHelp();
     if (Input::GetKeyDown(KeyCode::F2)) ToggleSettings();
-    // Esc backs out of the settings window first, as out of any dialogue, and out of its
-    // Controls page before that.
-    if (Input::GetKeyDown(KeyCode::Escape)) {
-        if (ControlsPageShown())
-            ShowControlsPage(false);
-        else if (Shown(settingsMenu))
-            CloseSettings();
-        else
-            TogglePause();
-    }
+    // Esc reaches here only when no modal panel took it to back out of itself: it pauses.
+    if (Input::GetKeyDown(KeyCode::Escape)) TogglePause();
     if (Input::GetKeyDown(KeyCode::Backspace)) ExitToMainMenu();
     // The pad's Start pauses and resumes, but never resumes from under another modal panel.
     const UIPanel* top = UIPanel::TopModal();
