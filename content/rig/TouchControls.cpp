@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/data/PrefKeys.h"
+#include "game/player/ControlNames.h"
 #include "game/player/SprintUIBtn.h"
 #include "game/player/ZPlayerInput.h"
 
@@ -80,8 +81,8 @@ GameObject* BuildTouchControls(Transform* canvas, ZPlayerInput& input) {
     // Above the stick: drag the knob in to sprint on, again to stop.
     Image* zone = ui::CreateImage("SprintZone", t, kUnplaced, {1, 1, 1, 0.08f});
     zone->raycastTarget = false;
-    ui::CreateText("Label", zone->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "SPRINT", 20,
-                   {1, 1, 1, 0.8f});
+    ui::CreateText("Label", zone->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                   ControlNames::TouchButtonLabel("Sprint"), 20, {1, 1, 1, 0.8f});
     zone->gameObject()->AddComponent<Collider2D>();
     auto* outline = zone->gameObject()->AddComponent<Outline>();
     outline->effectColor = SprintUIBtn::kIdleColor;
@@ -93,14 +94,19 @@ GameObject* BuildTouchControls(Transform* canvas, ZPlayerInput& input) {
     input.sprintUIBtn = sprint;
 
     Ref<ZPlayerInput> in(&input);
-    HoldButton(t, "FireButton", "FIRE", in, [](ZPlayerInput& i, bool s) { i.FiringBurst(s); });
-    HoldButton(t, "AimButton", "AIM", in, [](ZPlayerInput& i, bool s) {
+    HoldButton(t, "FireButton", ControlNames::TouchButtonLabel("Fire1"), in,
+               [](ZPlayerInput& i, bool s) { i.FiringBurst(s); });
+    HoldButton(t, "AimButton", ControlNames::TouchButtonLabel("Aim"), in, [](ZPlayerInput& i, bool s) {
         if (s) i.updateAxis("Aim", i.GetAxis("Aim") > 0.5f ? 0.0f : 1.0f);
     });
-    HoldButton(t, "ReloadButton", "RELOAD", in, [](ZPlayerInput& i, bool s) { i.Reload(s); });
-    HoldButton(t, "GrenadeButton", "GRENADE", in, [](ZPlayerInput& i, bool s) { i.GrenadeThrow(s); });
-    HoldButton(t, "KickButton", "KICK", in, [](ZPlayerInput& i, bool s) { i.MeleeKick(s); });
-    HoldButton(t, "WeaponButton", "WEAPON", in, [](ZPlayerInput& i, bool s) { i.updateButton("Weapon", s); });
+    HoldButton(t, "ReloadButton", ControlNames::TouchButtonLabel("Reload"), in,
+               [](ZPlayerInput& i, bool s) { i.Reload(s); });
+    HoldButton(t, "GrenadeButton", ControlNames::TouchButtonLabel("Fire3"), in,
+               [](ZPlayerInput& i, bool s) { i.GrenadeThrow(s); });
+    HoldButton(t, "KickButton", ControlNames::TouchButtonLabel("Melee"), in,
+               [](ZPlayerInput& i, bool s) { i.MeleeKick(s); });
+    HoldButton(t, "WeaponButton", ControlNames::TouchButtonLabel("Weapon"), in,
+               [](ZPlayerInput& i, bool s) { i.updateButton("Weapon", s); });
     auto* layout = root->AddComponent<TouchLayout>();
     layout->input = in;
     layout->mirrored = prefs::kLeftHanded.Get() != 0;

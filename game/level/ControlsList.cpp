@@ -9,7 +9,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
-#include "game/menus/InputRebinder.h"
+#include "game/player/ControlNames.h"
 
 namespace us {
 
@@ -36,8 +36,8 @@ void ControlsList::OnEnable() {
 void ControlsList::Refresh() {
     if (!scroll || !scroll->content) return;
     InputSystem* in = InputSystem::Current();
-    const std::vector<InputRebinder::Line> bindings =
-        InputRebinder::Lines(in ? in->bindings() : InputBindings::Defaults());
+    const std::vector<ControlNames::Line> bindings =
+        ControlNames::Lines(in ? in->bindings() : InputBindings::Defaults());
     Transform* content = scroll->content->transform();
     while (lines_.size() < bindings.size()) {
         const size_t i = lines_.size();

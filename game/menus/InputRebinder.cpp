@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "engine/core/Files.h"
 #include "engine/input/Input.h"
@@ -12,10 +11,6 @@
 
 namespace us {
 namespace {
-
-bool IsPad(KeyCode k) {
-    return k >= KeyCode::JoystickButton0 && k <= KeyCode::JoystickButton14;
-}
 
 std::vector<KeyCode>* KeysOf(InputBindings& b, const InputRebinder::Slot& s, AxisBinding& axis, ButtonBinding& button,
                              bool& isAxis) {
@@ -63,7 +58,7 @@ KeyCode InputRebinder::KeyOf(const InputBindings& b, const Slot& s) {
     const std::vector<KeyCode>* keys = KeysOf(b, s);
     if (!keys) return KeyCode::None;
     for (KeyCode k : *keys)
-        if (IsPad(k) == s.pad) return k;
+        if (ControlNames::IsPad(k) == s.pad) return k;
     return KeyCode::None;
 }
 
@@ -73,7 +68,7 @@ void InputRebinder::Bind(InputBindings& b, const Slot& s, KeyCode key) {
     bool isAxis = false;
     std::vector<KeyCode>* keys = KeysOf(b, s, axis, button, isAxis);
     if (!keys) return;
-    auto it = std::find_if(keys->begin(), keys->end(), [&](KeyCode k) { return IsPad(k) == s.pad; });
+    auto it = std::find_if(keys->begin(), keys->end(), [&](KeyCode k) { return ControlNames::IsPad(k) == s.pad; });
     if (it != keys->end())
         *it = key;
     else
@@ -89,10 +84,7 @@ std::vector<std::string> InputRebinder::Conflicts(const InputBindings& b, const 
     if (key == KeyCode::None) return out;
     // Named as their rows are titled (Kick, Left), not by their inputs' names.
     auto add = [&](const std::string& name, Part part) {
-        Slot row;
-        row.input = name;
-        row.part = part;
-        std::string title = ActionTitle(row);
+        std::string title = ControlNames::ActionTitle(name, part);
         if (name != input && std::find(out.begin(), out.end(), title) == out.end()) out.push_back(title);
     };
     auto has = [key](const std::vector<KeyCode>& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
@@ -101,119 +93,6 @@ std::vector<std::string> InputRebinder::Conflicts(const InputBindings& b, const 
     for (const AxisBinding& a : b.axes()) {
         if (has(a.positive)) add(a.name, Part::Positive);
         if (has(a.negative)) add(a.name, Part::Negative);
-    }
-    return out;
-}
-
-std::string InputRebinder::DisplayName(KeyCode key) {
-    static const char* kPad[] = {"Pad A",  "Pad B",      "Pad X",     "Pad Y",      "Pad Back",
-                                 "Pad Guide", "Pad Start", "Left stick", "Right stick", "Pad LB",
-                                 "Pad RB", "D-pad up",   "D-pad down", "D-pad left", "D-pad right"};
-    if (IsPad(key)) return kPad[int(key) - int(KeyCode::JoystickButton0)];
-    switch (key) {
-        case KeyCode::None:
-            return "-";
-        case KeyCode::Mouse0:
-            return "Left mouse";
-        case KeyCode::Mouse1:
-            return "Right mouse";
-        case KeyCode::Mouse2:
-            return "Middle mouse";
-        default:
-            return std::string(KeyName(key));
-    }
-}
-
-std::string InputRebinder::ActionTitle(const Slot& s) {
-    std::string title = s.input + (s.part == Part::Positive ? " +" : s.part == Part::Negative ? " -" : "");
-    static const std::map<std::string, std::string> kTitles = {{"Fire1", "Fire"},
-                                                               {"Fire3", "Grenade"},
-                                                               {"Melee", "Kick"},
-                                                               {"Sprint", "Sprint"},
-                                                               {"Weapon", "Switch weapon"},
-                                                               {"Perks", "Perks"},
-                                                               {"Reload", "Reload"},
-                                                               {"FireRate", "Fire rate"},
-                                                               {"Horizontal +", "Right"},
-                                                               {"Horizontal -", "Left"},
-                                                               {"Vertical +", "Forward"},
-                                                               {"Vertical -", "Back"},
-                                                               {"Aim +", "Aim"},
-                                                               {"Mouse ScrollWheel +", "Scroll up"},
-                                                               {"Mouse ScrollWheel -", "Scroll down"},
-                                                               {"Mouse X", "Look across"},
-                                                               {"Mouse Y", "Look up and down"}};
-    auto it = kTitles.find(title);
-    return it != kTitles.end() ? it->second : title;
-}
-
-namespace {
-
-std::string Joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names)
-        out += (out.empty() ? "" : ", ") + n;
-    return out.empty() ? "-" : out;
-}
-
-// A stick's direction or a trigger as the player finds it on the pad; `sign` picks the
-// direction of a stick axis (0 for the whole axis).
-std::string PadAxisName(GamepadAxis axis, int sign) {
-    switch (axis) {
-        case GamepadAxis::LeftX:
-            return sign > 0 ? "Left stick right" : sign < 0 ? "Left stick left" : "Left stick";
-        case GamepadAxis::LeftY:
-            return sign > 0 ? "Left stick up" : sign < 0 ? "Left stick down" : "Left stick";
-        case GamepadAxis::RightX:
-        case GamepadAxis::RightY:
-            return "Right stick";
-        case GamepadAxis::TriggerLeft:
-            return "Left trigger";
-        case GamepadAxis::TriggerRight:
-            return "Right trigger";
-        case GamepadAxis::Count:
-            break;
-    }
-    return "-";
-}
-
-void Split(const std::vector<KeyCode>& keys, std::vector<std::string>& own, std::vector<std::string>& pad) {
-    for (KeyCode k : keys)
-        (IsPad(k) ? pad : own).push_back(InputRebinder::DisplayName(k));
-}
-
-}  // namespace
-
-std::vector<InputRebinder::Line> InputRebinder::Lines(const InputBindings& b) {
-    std::vector<Line> out;
-    for (const ButtonBinding& bb : b.buttons()) {
-        std::vector<std::string> keys, pad;
-        Split(bb.keys, keys, pad);
-        if (bb.padAxis) pad.push_back(PadAxisName(*bb.padAxis, 0));
-        out.push_back({ActionTitle({bb.name, Part::Keys, false, {}, {}}), Joined(keys), Joined(pad)});
-    }
-    for (const AxisBinding& a : b.axes()) {
-        const bool stick = a.pad && (*a.pad == GamepadAxis::LeftX || *a.pad == GamepadAxis::LeftY);
-        for (Part part : {Part::Positive, Part::Negative}) {
-            const std::vector<KeyCode>& with = part == Part::Positive ? a.positive : a.negative;
-            if (with.empty()) continue;
-            std::vector<std::string> keys, pad;
-            Split(with, keys, pad);
-            if (a.mouse == MouseAxis::ScrollWheel) keys.push_back("Mouse wheel");
-            if (a.pad) {
-                const int sign = (part == Part::Positive) != a.invert ? 1 : -1;
-                pad.push_back(PadAxisName(*a.pad, stick ? sign : 0));
-            }
-            out.push_back({ActionTitle({a.name, part, false, {}, {}}), Joined(keys), Joined(pad)});
-        }
-        // An axis no key drives, the look: the mouse and its stick.
-        if (a.positive.empty() && a.negative.empty() && (a.mouse != MouseAxis::None || a.pad)) {
-            out.push_back({ActionTitle({a.name, Part::Keys, false, {}, {}}),
-                           a.mouse == MouseAxis::None          ? "-"
-                           : a.mouse == MouseAxis::ScrollWheel ? "Mouse wheel"
-                                                               : "Mouse",
-                           a.pad ? PadAxisName(*a.pad, 0) : "-"});
-        }
     }
     return out;
 }
@@ -227,7 +106,7 @@ void InputRebinder::Refresh() {
     for (size_t i = 0; i < slots.size(); ++i) {
         const Slot& s = slots[i];
         KeyCode k = KeyOf(b, s);
-        if (s.label) s.label->text = int(i) == capturing_ ? "..." : DisplayName(k);
+        if (s.label) s.label->text = int(i) == capturing_ ? "..." : ControlNames::DisplayName(k);
         if (s.conflict) {
             std::vector<std::string> with = Conflicts(b, s.input, k);
             std::string text;
@@ -269,7 +148,7 @@ void InputRebinder::Update() {
     const Slot& s = slots[size_t(capturing_)];
     for (int i = 1; i < kKeyCodeCount; ++i) {
         KeyCode k = static_cast<KeyCode>(i);
-        if (k == KeyCode::Escape || IsPad(k) != s.pad || !Input::GetKeyDown(k)) continue;
+        if (k == KeyCode::Escape || ControlNames::IsPad(k) != s.pad || !Input::GetKeyDown(k)) continue;
         InputBindings b = Current();
         Bind(b, s, k);
         capturing_ = -1;

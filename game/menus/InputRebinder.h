@@ -8,6 +8,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/InputBindings.h"
+#include "game/player/ControlNames.h"
 
 namespace us {
 
@@ -15,7 +16,7 @@ class Text;
 
 class InputRebinder : public Component {
 public:
-    enum class Part { Keys, Positive, Negative };
+    using Part = BindingPart;
     struct Slot {
         std::string input;  // "Fire1", "Horizontal"
         Part part = Part::Keys;
@@ -37,17 +38,8 @@ public:
     // The other inputs that use `key`.
     static std::vector<std::string> Conflicts(const InputBindings& b, const std::string& input, KeyCode key);
 
-    // How a key reads on a slot: "Left mouse", "Pad A", "D-pad up", else its name.
-    static std::string DisplayName(KeyCode key);
-    // What a slot's input does, in the player's words: "Kick", "Forward".
-    static std::string ActionTitle(const Slot& s);
-
-    // One line of a read-only list of the bindings: what an input (or one direction of an
-    // axis) does, every key and mouse button on it, and every pad button, stick or trigger.
-    struct Line {
-        std::string action, keys, pad;
-    };
-    static std::vector<Line> Lines(const InputBindings& b);
+    // What a slot's input does, as the help and the Controls page title it: "Kick", "Forward".
+    static std::string ActionTitle(const Slot& s) { return ControlNames::ActionTitle(s.input, s.part); }
 
     void Start() override;
     void Update() override;

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/level/GameEvents.h"
 #include "game/menus/InputRebinder.h"
+#include "game/player/ControlNames.h"
 #include "platform/prefs/TempStoreFolder.h"
 #include "tests/game/GameFixture.h"
 
@@ -95,7 +96,7 @@ TEST(Rebinding, TheNextKeyOfTheSlotsKindBindsItAndIsWritten) {
         EXPECT_FALSE(r.rebinder->capturing());
         const KeyCode want = c.bound == KeyCode::None ? before : c.bound;
         EXPECT_EQ(InputRebinder::KeyOf(r.input.bindings(), r.rebinder->slots[size_t(slot)]), want);
-        EXPECT_EQ(r.rebinder->slots[size_t(slot)].label->text, InputRebinder::DisplayName(want));
+        EXPECT_EQ(r.rebinder->slots[size_t(slot)].label->text, ControlNames::DisplayName(want));
         EXPECT_EQ(r.rebinder->slots[size_t(slot)].conflict->text, c.conflict);
         if (c.bound != KeyCode::None) {
             EXPECT_EQ(InputRebinder::KeyOf(r.Stored(), r.rebinder->slots[size_t(slot)]), c.bound) << "written";
