@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "content/rig/HelpLines.h"
 #include "content/rig/HudDisplay.h"
 #include "content/rig/HudLayout.h"
 #include "content/rig/PerkPanel.h"
@@ -38,6 +37,7 @@
 #include "engine/ui/UIPanel.h"
 #include "game/level/CameraSFXProcessor.h"
 #include "game/level/HUDProcessing.h"
+#include "game/level/HelpPanel.h"
 #include "game/menus/SaveProblemNotice.h"
 #include "game/player/AttackHandler.h"
 #include "game/player/PlayerAnimIK.h"
@@ -149,28 +149,31 @@ void BuildHud(GameObject& rig, PlayerMovement& pm, ZPlayerInput& input) {
         if (target) target->CloseObjectives();
     });
     Text* help = nullptr;
-    // One row a line, keys right-aligned against their actions, so the list reads as a table
-    // however it grows; the panel grows with it.
-    const float rowHeight = 20;
+    // One row a line, keys right-aligned against their actions, so the list reads as a table;
+    // the help writes its lines for the device in use and grows the panel with them.
+    const float rowHeight = 20, frameHeight = 170;
+    const int rows = HelpPanel::MostLines();
     hud->helpMenu = MakePanel(root, hud,
                               {"helpMenu",
                                "How to play",
                                "",
                                {{"Close", &HUDProcessing::CloseHelp}},
-                               170 + rowHeight * float(HelpLines().size()),
+                               frameHeight + rowHeight * float(rows),
                                // wide enough that the longest keys and actions keep to one line
                                720},
                               &help);
-    float y = rowHeight * float(HelpLines().size() - 1) / 2;
-    for (const HelpLine& line : HelpLines()) {
-        ui::CreateText("Keys", help->transform(),
-                       {{0, 0.5f}, {0.45f, 0.5f}, {0.5f, 0.5f}, {0, y}, {-10, rowHeight}}, line.keys, 17,
-                       {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleRight);
-        ui::CreateText("Action", help->transform(),
-                       {{0.45f, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {10, y}, {-10, rowHeight}}, line.action, 17,
-                       {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft);
-        y -= rowHeight;
-    }
+    auto* lines = hud->helpMenu->AddComponent<HelpPanel>();
+    lines->hud = hud;
+    lines->rowHeight = rowHeight;
+    lines->frameHeight = frameHeight;
+    for (int i = 0; i < rows; ++i)
+        lines->rows.push_back(
+            {ui::CreateText("Keys", help->transform(),
+                            {{0, 0.5f}, {0.45f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-10, rowHeight}}, "", 17,
+                            {0.95f, 0.85f, 0.3f, 1}, TextAnchor::MiddleRight),
+             ui::CreateText("Action", help->transform(),
+                            {{0.45f, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {10, 0}, {-10, rowHeight}}, "", 17,
+                            {0.9f, 0.9f, 0.9f, 1}, TextAnchor::MiddleLeft)});
     hud->settingsMenu = MakePanel(root, hud, {"settingsMenu", "Settings", "", {}, 520, 940});
     BuildSettingsControls(hud->settingsMenu->transform(), *hud);
     hud->pauseMenu = MakePanel(root, hud,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -106,6 +107,13 @@ void HUDProcessing::HideMobileControls() {
         if (auto* rt = mobGauges->GetComponent<RectTransform>()) rt->SetAnchoredPosition({-20, 0});
     }
     if (mobControlsContainer) mobControlsContainer->SetActive(false);
+}
+
+ControlsView HUDProcessing::ControlsInUse() const {
+    InputSystem* in = InputSystem::Current();
+    const bool touch =
+        ZPlayerInput::TouchControlsShown() && (!mobControlsContainer || mobControlsContainer->activeSelf());
+    return ControlNames::ViewFor(in ? in->lastDevice() : InputDevice::None, touch);
 }
 
 void HUDProcessing::SetProximityAlarm(bool state) {

@@ -11,6 +11,7 @@
 #include "engine/core/Core.h"
 #include "game/level/PanelStack.h"
 #include "game/level/SettingsControls.h"
+#include "game/player/ControlNames.h"
 
 namespace us {
 
@@ -130,6 +131,9 @@ public:
     bool ControlsPageShown() const;
     // Hides the touch controls for the rest of the level; the gauges stay, moved onto the HUD.
     void HideMobileControls();
+    // Whose controls the help and the Controls page name: the touch layout's only while it is
+    // on screen, not once hidden.
+    ControlsView ControlsInUse() const;
     // Runs `callback` once when `panel` is active; `ShortDuration` has no effect.
     static void HideBanner(GameObject* panel, const std::function<void()>& callback, bool ShortDuration);
     // Which of the panels are open and which one is on screen.
