@@ -332,13 +332,15 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
     constexpr float kSide = 40, kTop = 104, kBottom = 116;  // ten whole lines between
     RectTransform* heads =
         ui::CreateRect("Heads", t, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kTop + 30}, {-2 * kSide, 28}});
-    const struct {
-        const char* text;
-        float from, to;
-    } columns[] = {{"ACTION", 0, 0.34f}, {"KEY OR MOUSE", 0.34f, 0.68f}, {"GAMEPAD", 0.68f, 1}};
-    for (const auto& c : columns)
-        Label("Head", heads->transform(), {{c.from, 0}, {c.to, 1}, {0, 0.5f}, {8, 0}, {-12, 0}}, c.text, 16,
-              kLabel, TextAnchor::MiddleLeft);
+    // The list puts the devices' heads over their columns.
+    auto head = [&](const char* text, float from, float to) {
+        return Label("Head", heads->transform(), {{from, 0}, {to, 1}, {0, 0.5f}, {8, 0}, {-12, 0}}, text, 16,
+                     kLabel, TextAnchor::MiddleLeft);
+    };
+    head("ACTION", 0, 0.34f);
+    Text* keysHead = head("KEY OR MOUSE", 0.34f, 0.68f);
+    Text* padHead = head("GAMEPAD", 0.68f, 1);
+    Text* touchHead = head("TOUCH", 0.34f, 1);
     Image* window = ui::CreateImage(
         "Bindings", t,
         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (kBottom - kTop) / 2}, {-2 * kSide, -(kTop + kBottom)}},
@@ -351,6 +353,10 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
     scroll->content = content;
     auto* list = page->gameObject()->AddComponent<ControlsList>();
     list->scroll = scroll;
+    list->keysHead = keysHead;
+    list->padHead = padHead;
+    list->touchHead = touchHead;
+    list->hud = &hud;
 
     Image* frame =
         Mark("Focus", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {170, 40}}, {0.95f, 0.8f, 0.3f, 0.2f});

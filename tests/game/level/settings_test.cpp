@@ -1,5 +1,6 @@
 // The settings window as the player works it: each control reaches what it sets and the
 // store, and the keyboard and the pad move a visible focus over the controls.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -326,6 +327,60 @@ TEST(HudSettings, TheControlsPageListsTheLiveBindingsAndIsReachedByKeysPadAndPoi
     f.Press(KeyCode::F2);
     EXPECT_FALSE(f.hud->ControlsPageShown()) << "the window opens on its rows";
     EXPECT_EQ(f.Events("kick"), 0);
+}
+
+// What the page shows across, left to right: the texts under `row` on screen.
+std::vector<std::string> Across(Transform* row) {
+    std::vector<Text*> texts = row->gameObject()->GetComponentsInChildren<Text>();
+    std::sort(texts.begin(), texts.end(), [](Text* a, Text* b) {
+        return a->GetComponent<RectTransform>()->WorldBox().x <
+               b->GetComponent<RectTransform>()->WorldBox().x;
+    });
+    std::vector<std::string> out;
+    for (Text* t : texts)
+        out.push_back(t->text);
+    return out;
+}
+
+TEST(HudSettings, TheControlsPageLeadsWithTheDeviceInUseAndGivesATouchPlayerTheTouchControls) {
+    enum class Device { Keys, Pad, Touch };
+    struct Case {
+        Device device;
+        std::vector<std::string> heads, kick;
+    };
+    const Case cases[] = {
+        {Device::Keys, {"ACTION", "KEY OR MOUSE", "GAMEPAD"}, {"Kick", "K", "Pad Y"}},
+        {Device::Pad, {"ACTION", "GAMEPAD", "KEY OR MOUSE"}, {"Kick", "Pad Y", "K"}},
+        {Device::Touch, {"ACTION", "TOUCH"}, {"Kick", "KICK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heads[1]);
+        SettingsRig f;
+        ZPlayerInput::touchControlsAsked = c.device == Device::Touch;
+        f.Respawn();
+        InputBindings b = f.input.bindings();
+        ButtonBinding kick = *b.FindButton("Melee");
+        kick.keys = {KeyCode::K, KeyCode::JoystickButton3};
+        b.SetButton(kick);
+        f.input.SetBindings(b);
+
+        f.Press(KeyCode::F2);
+        f.hud->ShowControlsPage(true);
+        f.Frames(1);
+        // The d-pad scrolls the page: the pad taken up while it is open.
+        if (c.device == Device::Pad) f.Pad(KeyCode::JoystickButton11);
+        Transform* page = f.hud->controlsPage->transform();
+        EXPECT_EQ(Across(page->Find("Heads")), c.heads);
+        Transform* kickRow = nullptr;
+        for (Transform* line : page->Find("Bindings/Content")->children())
+            for (Text* t : line->gameObject()->GetComponentsInChildren<Text>())
+                if (t->gameObject()->name == "Action" && t->text == "Kick") kickRow = line;
+        ASSERT_NE(kickRow, nullptr);
+        EXPECT_EQ(Across(kickRow), c.kick);
+        // Every cell shown fits its column.
+        for (Text* t : page->Find("Bindings/Content")->gameObject()->GetComponentsInChildren<Text>())
+            EXPECT_LE(t->preferredWidth(), t->rectTransform()->rect().width) << t->text;
+    }
 }
 
 }  // namespace
