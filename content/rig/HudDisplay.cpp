@@ -370,9 +370,8 @@ void BuildControlsPage(Transform* panel, HUDProcessing& hud) {
         if (target) target->ShowControlsPage(false);
     });
     nav->items.push_back({back, back->GetComponent<RectTransform>()});
-    Label("Hint", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 62}, {860, 24}},
-          "Up and Down scroll. Enter, Esc or B goes back. The main menu's Controls change them.", 16, kLabel,
-          TextAnchor::MiddleCenter);
+    list->hint = Label("Hint", t, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 62}, {860, 24}}, "", 16, kLabel,
+                       TextAnchor::MiddleCenter);
     page->gameObject()->SetActive(false);
     hud.controlsPage = page->gameObject();
 }

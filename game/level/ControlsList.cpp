@@ -80,6 +80,12 @@ void ControlsList::Refresh() {
     InputSystem* in = InputSystem::Current();
     view_ = ViewInUse();
     PlaceColumns(keysHead.get(), padHead.get(), touchHead.get());
+    if (hint) {
+        const char* how = view_ == ControlsView::Pad     ? "The d-pad scrolls. A or B goes back."
+                          : view_ == ControlsView::Touch ? "Drag the list to scroll. Tap Back to go back."
+                                                         : "Up and Down scroll. Enter, Esc or B goes back.";
+        hint->text = std::string(how) + " The main menu's Controls change them.";
+    }
     const std::vector<ControlNames::Line> bindings =
         ControlNames::Lines(in ? in->bindings() : InputBindings::Defaults());
     Transform* content = scroll->content->transform();

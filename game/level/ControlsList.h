@@ -22,6 +22,8 @@ public:
     Ref<ScrollRect> scroll;
     // The column heads, placed over their columns as the lines are.
     Ref<Text> keysHead, padHead, touchHead;
+    // How the page is worked, said for the device in use.
+    Ref<Text> hint;
     // Whose touch controls count as on screen.
     Ref<HUDProcessing> hud;
     float lineHeight = 30;

@@ -347,11 +347,12 @@ TEST(HudSettings, TheControlsPageLeadsWithTheDeviceInUseAndGivesATouchPlayerTheT
     struct Case {
         Device device;
         std::vector<std::string> heads, kick;
+        const char* hint;
     };
     const Case cases[] = {
-        {Device::Keys, {"ACTION", "KEY OR MOUSE", "GAMEPAD"}, {"Kick", "K", "Pad Y"}},
-        {Device::Pad, {"ACTION", "GAMEPAD", "KEY OR MOUSE"}, {"Kick", "Pad Y", "K"}},
-        {Device::Touch, {"ACTION", "TOUCH"}, {"Kick", "KICK"}},
+        {Device::Keys, {"ACTION", "KEY OR MOUSE", "GAMEPAD"}, {"Kick", "K", "Pad Y"}, "Up and Down scroll"},
+        {Device::Pad, {"ACTION", "GAMEPAD", "KEY OR MOUSE"}, {"Kick", "Pad Y", "K"}, "The d-pad scrolls"},
+        {Device::Touch, {"ACTION", "TOUCH"}, {"Kick", "KICK"}, "Drag the list to scroll"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heads[1]);
@@ -377,6 +378,8 @@ TEST(HudSettings, TheControlsPageLeadsWithTheDeviceInUseAndGivesATouchPlayerTheT
                 if (t->gameObject()->name == "Action" && t->text == "Kick") kickRow = line;
         ASSERT_NE(kickRow, nullptr);
         EXPECT_EQ(Across(kickRow), c.kick);
+        const std::string hint = page->Find("Hint")->gameObject()->GetComponent<Text>()->text;
+        EXPECT_NE(hint.find(c.hint), std::string::npos) << hint;
         // Every cell shown fits its column.
         for (Text* t : page->Find("Bindings/Content")->gameObject()->GetComponentsInChildren<Text>())
             EXPECT_LE(t->preferredWidth(), t->rectTransform()->rect().width) << t->text;
