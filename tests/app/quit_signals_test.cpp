@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "tests/app/RunGame.h"
 
 namespace us::test {
 namespace {
@@ -16,16 +14,9 @@ namespace fs = std::filesystem;
 
 // A day-long headless run sent `signal` after two seconds, and SIGKILL 30 seconds later
 // should it go on: its exit status as its own (0 for an orderly end) and what it printed.
-std::pair<int, std::string> RunStoppedBy(const char* signal, const std::string& args) {
-    std::string cmd = std::string("timeout --preserve-status -k 30 -s ") + signal + " 2 " + US_GAME_EXE +
-                      " --headless --frames 5184000 " + args + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0;)
-        out.append(buf.data(), n);
-    int status = pclose(pipe.release());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+GameRun RunStoppedBy(const char* signal, const std::string& args) {
+    return RunCommand(std::string("timeout --preserve-status -k 30 -s ") + signal + " 2 " + US_GAME_EXE +
+                      " --headless --frames 5184000 " + args + " 2>/dev/null");
 }
 
 TEST(QuitSignals, AHeadlessRunAskedToStopEndsWithItsSaveAndSummary) {
