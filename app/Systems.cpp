@@ -128,6 +128,7 @@ void CloseServices() {
     DataDir().clear();
     PreferencesStore::Save();
     platform::Analytics::SetBackend(nullptr);
+    platform::Social::Flush();
     platform::Social::Reset();
     platform::Services::Reset();
     AdsManagerAdmob::ageGate = nullptr;

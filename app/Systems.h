@@ -26,7 +26,7 @@ struct ServiceChoice {
 // Opens the preferences store, the analytics log, the local games platform and the advert
 // services in `dataDir`.
 void OpenServices(const std::string& dataDir, bool signInSucceeds = true, const ServiceChoice& services = {});
-// Saves the store and lets the background writers finish.
+// Saves the store and the games records and lets the background writers finish.
 void CloseServices();
 
 // What the world draws and plays through: null ones for a run without a window (the renderer

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "platform/services/ServiceQueue.h"
+#include "platform/services/Social.h"
 
 namespace us {
 
@@ -11,6 +12,10 @@ ServicePump& ServicePump::Install(Engine& engine) {
 
 void ServicePump::BeginFrame() {
     platform::ServiceQueue::Pump(Time::realtimeSinceStartup());
+}
+
+void ServicePump::EndFrame() {
+    platform::Social::Flush();
 }
 
 }  // namespace us

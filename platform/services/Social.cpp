@@ -59,6 +59,13 @@ SocialPlatform& Social::Active() {
     return *S().active;
 }
 
+void Social::Flush() {
+    // Held, as a completion may reconfigure or reset the service.
+    std::shared_ptr<SocialPlatform> active = S().active, configured = S().configured;
+    active->Flush();
+    if (configured && configured != active) configured->Flush();
+}
+
 void Social::Reset() {
     S().configured.reset();
     S().active = std::make_shared<OfflinePlatform>();
@@ -69,6 +76,11 @@ void Social::Reset() {
 LocalGamesPlatform::LocalGamesPlatform(std::string file, bool signInSucceeds)
     : file_(std::move(file)), signInSucceeds_(signInSucceeds) {
     Load();
+}
+
+LocalGamesPlatform::~LocalGamesPlatform() {
+    // Nobody is left to hear the answers; the records still reach the file.
+    if (dirty_) Save();
 }
 
 void LocalGamesPlatform::Load() {
@@ -101,12 +113,24 @@ void LocalGamesPlatform::Load() {
     }
 }
 
-bool LocalGamesPlatform::Save() const {
+bool LocalGamesPlatform::Save() {
     nlohmann::json j;
     j["achievements"] = progress_;
     j["leaderboards"] = best_;
+    dirty_ = false;
+    ++writes_;
     // Replaced whole, so a crash never leaves half a file.
     return Files::WriteAside(file_, j.dump(2));
+}
+
+void LocalGamesPlatform::Flush() {
+    if (!dirty_ && unanswered_.empty()) return;
+    bool ok = !dirty_ || Save();
+    // An answer may report again: that report waits for the next flush.
+    std::vector<Completion> answers = std::move(unanswered_);
+    unanswered_.clear();
+    for (Completion& done : answers)
+        done(ok);
 }
 
 void LocalGamesPlatform::Authenticate(Completion done) {
@@ -120,8 +144,8 @@ void LocalGamesPlatform::ReportProgress(const std::string& id, double progress, 
         return;
     }
     progress_[id] += progress;
-    bool ok = Save();
-    if (done) done(ok);
+    dirty_ = true;
+    if (done) unanswered_.push_back(std::move(done));
 }
 
 void LocalGamesPlatform::ReportScore(int64_t score, const std::string& board, Completion done) {
@@ -130,9 +154,11 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& board, Co
         return;
     }
     auto it = best_.find(board);
-    if (it == best_.end() || score > it->second) best_[board] = score;
-    bool ok = Save();
-    if (done) done(ok);
+    if (it == best_.end() || score > it->second) {
+        best_[board] = score;
+        dirty_ = true;
+    }
+    if (done) unanswered_.push_back(std::move(done));
 }
 
 void LocalGamesPlatform::ShowAchievementsUI() {

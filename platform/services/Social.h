@@ -23,6 +23,9 @@ public:
     virtual void ReportScore(int64_t score, const std::string& boardId, Completion done) = 0;
     virtual void ShowAchievementsUI() = 0;
     virtual void ShowLeaderboardUI() = 0;
+    // Writes what the reports since the last flush left pending; the game calls it once a
+    // frame, after the frame's reports, and before the platform goes.
+    virtual void Flush() {}
 };
 
 class Social {
@@ -33,6 +36,8 @@ public:
     static void ActivateConfigured();
     static void Activate(std::shared_ptr<SocialPlatform> platform);
     static SocialPlatform& Active();
+    // Flushes the active platform, and the configured one should it be another.
+    static void Flush();
     static void Reset();
 };
 
@@ -41,27 +46,38 @@ using SocialScreen = std::function<void(const std::string& title,
                                         const std::vector<std::pair<std::string, std::string>>& rows)>;
 
 // The desktop platform: signs in (or fails, when told to), keeps achievement progress and
-// each board's best score in a JSON file, and hands its screens to `screen`.
+// each board's best score in a JSON file, and hands its screens to `screen`. A burst of
+// reports (a blast's kills) costs one write: reports only mark the records, and a flush
+// writes them and then answers the reports with how the write went.
 class LocalGamesPlatform final : public SocialPlatform {
 public:
     LocalGamesPlatform(std::string file, bool signInSucceeds = true);
+    ~LocalGamesPlatform() override;
+    LocalGamesPlatform(const LocalGamesPlatform&) = delete;
+    LocalGamesPlatform& operator=(const LocalGamesPlatform&) = delete;
     void Authenticate(Completion done) override;
     bool IsAuthenticated() const override { return signedIn_; }
     void ReportProgress(const std::string& achievementId, double progress, Completion done) override;
     void ReportScore(int64_t score, const std::string& boardId, Completion done) override;
     void ShowAchievementsUI() override;
     void ShowLeaderboardUI() override;
+    void Flush() override;
 
     void SetScreen(SocialScreen screen) { screen_ = std::move(screen); }
     double Progress(const std::string& achievementId) const;
     int64_t BestScore(const std::string& boardId) const;
+    // How many times the file was written, for the one-write-a-frame budget.
+    int Writes() const { return writes_; }
 
 private:
     void Load();
-    bool Save() const;
+    bool Save();
     std::string file_;
     bool signInSucceeds_;
     bool signedIn_ = false;
+    bool dirty_ = false;
+    int writes_ = 0;
+    std::vector<Completion> unanswered_;
     std::map<std::string, double> progress_;
     std::map<std::string, int64_t> best_;
     SocialScreen screen_;

@@ -1,13 +1,20 @@
 // What the games service hears from play: each kind of kill, hit, perk and victory, played on
-// the player's rig with zombies before it, against the achievements and scores reported.
+// the player's rig with zombies before it, against the achievements and scores reported; and
+// the desktop's records of a kill, on disk once the kill's frame has ended.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "content/zombies/ZombieTemplates.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -164,6 +171,66 @@ INSTANTIATE_TEST_SUITE_P(Play, AchievementReports,
                                            Action{"the winning kill on a later map",
                                                   [](Reports& w) { WinOnMap(w, 5); }, Death(1)}),
                          PrintedCaseName());
+
+// The kill reported to the desktop's service, which keeps the records in `file`.
+struct KillOnDisk {
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("us-games-kill-" + std::to_string(::getpid()) + ".json"))
+            .string();
+    std::shared_ptr<platform::LocalGamesPlatform> games;
+
+    KillOnDisk() { std::filesystem::remove(file); }
+    ~KillOnDisk() { std::filesystem::remove(file); }
+
+    // Shoots a zombie dead and runs frames until the one its death was reported in has ended
+    // (a shot between frames counts in the next).
+    void Play(Reports& w) {
+        games = std::make_shared<platform::LocalGamesPlatform>(file);
+        platform::Social::Activate(games);
+        games->Authenticate(nullptr);
+        ZombieManager* zm = w.Zombie();
+        ZombieFixture::Shoot(zm, kUpTorso, 44);
+        for (int i = 0; i < 600; ++i) {
+            w.engine.Frame();
+            if (games->Progress(G::achievement_first_blood) > 0) break;
+        }
+    }
+    nlohmann::json Read() const {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    }
+};
+
+TEST(AchievementRecords, AKillsReportsAreWrittenOnceWhenTheirFrameEnds) {
+    KillOnDisk d;
+    Reports w;
+    d.Play(w);
+    ASSERT_EQ(d.games->Progress(G::achievement_first_blood), 1.0) << "the kill was reported";
+    EXPECT_EQ(d.games->Writes(), 1) << "a death's five reports, one write";
+    nlohmann::json j = d.Read();
+    ASSERT_TRUE(j.is_object()) << "no records on disk";
+    EXPECT_EQ(j["achievements"][G::achievement_pro_killer], 1.0);
+    EXPECT_EQ(j["leaderboards"][G::leaderboard_zombie_slayer], 1);
+    w.Frames(3);
+    EXPECT_EQ(d.games->Writes(), 1) << "quiet frames write nothing";
+}
+
+TEST(AchievementRecords, AKillSurvivesARunKilledOnceItsFrameHasEnded) {
+    KillOnDisk d;
+    EXPECT_EXIT(
+        {
+            Reports w;
+            d.Play(w);
+            // Not a step further: no exit save, no destructor, no flush of any kind.
+            if (d.games->Progress(G::achievement_first_blood) > 0) std::raise(SIGKILL);
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    nlohmann::json j = d.Read();
+    ASSERT_TRUE(j.is_object()) << "no records on disk";
+    EXPECT_EQ(j["achievements"][G::achievement_first_blood], 1.0) << j.dump();
+    EXPECT_EQ(j["leaderboards"][G::leaderboard_zombie_slayer], 1) << j.dump();
+}
 
 }  // namespace
 }  // namespace us::test

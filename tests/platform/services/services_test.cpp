@@ -84,6 +84,88 @@ TEST(LocalGames, KeepsProgressAndBestScoresAcrossRuns) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Achievements:1", "Leaderboard:1"}));
 }
 
+nlohmann::json ReadJson(const std::string& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+}
+
+TEST(LocalGames, ABurstOfReportsIsWrittenOnceAtTheFlushAndAnsweredAfterIt) {
+    TempDir dir;
+    std::string file = (dir.path / "games.json").string();
+    platform::LocalGamesPlatform games(file);
+    games.Authenticate(nullptr);
+    std::vector<bool> answers;
+    auto answer = [&](bool ok) { answers.push_back(ok); };
+    // A blast's kills: each death's achievements and the growing score, all in one frame.
+    for (int kill = 1; kill <= 9; ++kill) {
+        for (const char* id : {"first_blood", "intern_hunter", "pro_killer"})
+            games.ReportProgress(id, 1.0, answer);
+        games.ReportScore(kill, "slayer", answer);
+    }
+    EXPECT_EQ(games.Writes(), 0);
+    EXPECT_TRUE(answers.empty()) << "answered before the records were written";
+    EXPECT_FALSE(fs::exists(file));
+
+    // An answer that reports again is kept for the next flush.
+    games.ReportProgress("again", 1.0, [&](bool ok) {
+        answer(ok);
+        games.ReportProgress("again", 1.0, answer);
+    });
+    games.Flush();
+    EXPECT_EQ(games.Writes(), 1);
+    EXPECT_EQ(answers, std::vector<bool>(37, true));
+    nlohmann::json j = ReadJson(file);
+    EXPECT_EQ(j["achievements"]["pro_killer"], 9.0);
+    EXPECT_EQ(j["achievements"]["again"], 1.0);
+    EXPECT_EQ(j["leaderboards"]["slayer"], 9);
+
+    games.Flush();
+    EXPECT_EQ(games.Writes(), 2);
+    EXPECT_EQ(ReadJson(file)["achievements"]["again"], 2.0);
+    EXPECT_EQ(answers.size(), 38u);
+
+    // Nothing new, or a score below the best: no write, yet the report is answered.
+    games.Flush();
+    games.ReportScore(3, "slayer", answer);
+    games.Flush();
+    EXPECT_EQ(games.Writes(), 2);
+    EXPECT_EQ(answers.size(), 39u);
+    EXPECT_TRUE(answers.back());
+}
+
+TEST(LocalGames, WhatIsPendingReachesTheFileWhenThePlatformGoes) {
+    TempDir dir;
+    std::string file = (dir.path / "games.json").string();
+    auto games = std::make_shared<platform::LocalGamesPlatform>(file);
+    platform::Social::Configure(games);
+    platform::Social::ActivateConfigured();
+    platform::Social::Active().Authenticate(nullptr);
+    platform::Social::Active().ReportProgress("a", 1.0, nullptr);
+    platform::Social::Flush();
+    EXPECT_EQ(ReadJson(file)["achievements"]["a"], 1.0) << "the service's flush reaches the active platform";
+    platform::Social::Active().ReportProgress("a", 1.0, nullptr);
+    platform::Social::Active().ReportScore(4, "board", nullptr);
+    games.reset();
+    platform::Social::Reset();  // the last owner lets go
+    nlohmann::json j = ReadJson(file);
+    EXPECT_EQ(j["achievements"]["a"], 2.0);
+    EXPECT_EQ(j["leaderboards"]["board"], 4);
+}
+
+TEST(LocalGames, AFailedWriteAnswersTheFramesReportsFalse) {
+    TempDir dir;
+    // Under a regular file nothing can be made, not even by root.
+    std::ofstream((dir.path / "file").string()) << "x";
+    platform::LocalGamesPlatform games((dir.path / "file" / "games.json").string());
+    games.Authenticate(nullptr);
+    std::vector<bool> answers;
+    for (int i = 0; i < 3; ++i)
+        games.ReportProgress("a", 1.0, [&](bool ok) { answers.push_back(ok); });
+    games.Flush();
+    EXPECT_EQ(answers, std::vector<bool>(3, false));
+    EXPECT_DOUBLE_EQ(games.Progress("a"), 3.0) << "kept in memory for the next write";
+}
+
 TEST(LocalGames, BrokenFileStartsAfreshAndFailingSignInRefusesReports) {
     TempDir dir;
     std::string file = (dir.path / "games.json").string();
