@@ -35,13 +35,15 @@ bool Take(std::initializer_list<KeyCode> keys) {
 // walking back) does not move the focus.
 bool HeldOwn(std::initializer_list<KeyCode> keys) {
     InputSystem* in = InputSystem::Current();
-    return in && std::any_of(keys.begin(), keys.end(), [in](KeyCode k) { return in->Claimed(k) && in->KeyRaw(k); });
+    return in &&
+           std::any_of(keys.begin(), keys.end(), [in](KeyCode k) { return in->Claimed(k) && in->KeyRaw(k); });
 }
 
 void Gather(Transform* t, std::vector<Selectable*>& out) {
     if (!t->gameObject()->activeInHierarchy()) return;
     for (auto& c : t->gameObject()->components())
-        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !s->DestroyRequested()) out.push_back(s);
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !s->DestroyRequested())
+            out.push_back(s);
     for (Transform* child : t->children())
         Gather(child, out);
 }
@@ -49,8 +51,9 @@ void Gather(Transform* t, std::vector<Selectable*>& out) {
 }  // namespace
 
 RectTransform* FocusNavigator::MakeFrame(Transform* rows) {
-    Image* frame = ui::CreateImage("Focus", rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}},
-                                   {0.95f, 0.8f, 0.3f, 0.2f});
+    Image* frame =
+        ui::CreateImage("Focus", rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}},
+                        {0.95f, 0.8f, 0.3f, 0.2f});
     frame->raycastTarget = false;
     frame->gameObject()->AddComponent<Outline>()->effectColor = {0.95f, 0.8f, 0.3f, 0.9f};
     frame->gameObject()->SetActive(false);
@@ -163,7 +166,8 @@ void FocusNavigator::OnEnable() {
     // A listed panel opens where the player left it, or on its first row.
     if (!items.empty()) {
         std::vector<Selectable*> all = Reachable();
-        if (std::find(all.begin(), all.end(), focused_.get()) == all.end()) Focus(all.empty() ? nullptr : all.front());
+        if (std::find(all.begin(), all.end(), focused_.get()) == all.end())
+            Focus(all.empty() ? nullptr : all.front());
     }
     shown_ = showAtOnce;
     PlaceFrame();

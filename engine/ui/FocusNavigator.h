@@ -47,7 +47,8 @@ public:
     // The focus frame for rows under `rows`; made before the rows, it is drawn under them.
     static RectTransform* MakeFrame(Transform* rows);
     // Navigation of `controls` (siblings of `frame`) on `panel`, shown from the start.
-    static FocusNavigator* Attach(GameObject& panel, RectTransform* frame, const std::vector<Selectable*>& controls);
+    static FocusNavigator* Attach(GameObject& panel, RectTransform* frame,
+                                  const std::vector<Selectable*>& controls);
 
     // The controls the focus can reach now, in order.
     std::vector<Selectable*> Reachable() const;

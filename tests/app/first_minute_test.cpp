@@ -33,13 +33,14 @@ struct Played {
 
 // A first run (a fresh data folder: the help opens by itself) of map1 zone 0.
 Played Play(const char* recording, const std::string& extra = {}) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("us-first-" + std::to_string(::getpid()) + "-" + recording);
+    auto dir =
+        std::filesystem::temp_directory_path() / ("us-first-" + std::to_string(::getpid()) + "-" + recording);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string events = (dir / "events.jsonl").string();
-    GameRun run = RunGame("--headless --level map1:0 --seed 3 --frames 520 --data-dir " + dir.string() +
-                          " --events " + events + " --input " + US_RECORDINGS + "/" + recording + " " + extra);
+    GameRun run =
+        RunGame("--headless --level map1:0 --seed 3 --frames 520 --data-dir " + dir.string() + " --events " +
+                events + " --input " + US_RECORDINGS + "/" + recording + " " + extra);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     Played p;
     size_t start = run.out.rfind("\n{");
@@ -66,7 +67,8 @@ TEST(FirstMinute, EachDeviceWorksEveryPanelOnTheWayAndNoPanelPressIsAlsoPlay) {
         Played p = Play(c.recording, c.args);
         std::vector<std::string> panels;
         for (const auto& e : p.events)
-            if (e["type"] == "panel") panels.push_back(e["action"].get<std::string>() + " " + e["name"].get<std::string>());
+            if (e["type"] == "panel")
+                panels.push_back(e["action"].get<std::string>() + " " + e["name"].get<std::string>());
         const std::vector<std::string> expected = {
             "opened helpMenu",  "opened startMenu",    "closed startMenu",    "closed helpMenu",
             "opened pauseMenu", "opened settingsMenu", "closed settingsMenu", "closed pauseMenu"};

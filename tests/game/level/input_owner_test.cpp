@@ -86,7 +86,10 @@ TEST(InputOwner, EachPanelTakesThePressesOfEveryDeviceThatAreItsOwn) {
         {"pad A", [](Owner& f) { f.PadTap(KeyCode::JoystickButton0); }, "shot"},
         {"pad trigger",
          [](Owner& f) {
-             f.script().PadAxis(0, GamepadAxis::TriggerRight, 1).After(3).PadAxis(0, GamepadAxis::TriggerRight, 0);
+             f.script()
+                 .PadAxis(0, GamepadAxis::TriggerRight, 1)
+                 .After(3)
+                 .PadAxis(0, GamepadAxis::TriggerRight, 0);
              f.Frames(4);
          },
          "shot"},
@@ -188,10 +191,13 @@ TEST(InputOwner, AHeldTriggerRepeatsTheSingleShotGunFromEveryDevice) {
         const char* name;
         std::function<void(ScriptedInput&, bool)> hold;
     } const holds[] = {
-        {"mouse", [](ScriptedInput& s, bool on) { on ? s.MoveMouse(kAside).PressMouse(0) : s.ReleaseMouse(0); }},
-        {"Ctrl", [](ScriptedInput& s, bool on) { on ? s.PressKey(KeyCode::LeftControl) : s.ReleaseKey(KeyCode::LeftControl); }},
+        {"mouse",
+         [](ScriptedInput& s, bool on) { on ? s.MoveMouse(kAside).PressMouse(0) : s.ReleaseMouse(0); }},
+        {"Ctrl", [](ScriptedInput& s,
+                    bool on) { on ? s.PressKey(KeyCode::LeftControl) : s.ReleaseKey(KeyCode::LeftControl); }},
         {"pad A", [](ScriptedInput& s, bool on) { s.PadButton(0, KeyCode::JoystickButton0, on); }},
-        {"pad trigger", [](ScriptedInput& s, bool on) { s.PadAxis(0, GamepadAxis::TriggerRight, on ? 1.0f : 0.0f); }},
+        {"pad trigger",
+         [](ScriptedInput& s, bool on) { s.PadAxis(0, GamepadAxis::TriggerRight, on ? 1.0f : 0.0f); }},
     };
     for (const Hold& h : holds) {
         SCOPED_TRACE(h.name);
@@ -235,7 +241,10 @@ TEST(InputOwner, ADeadPlayersWeaponKeysAndWheelChangeNothing) {
     }
     f.script().Scroll({0, 1});
     f.Frames(60);
-    f.script().PadButton(0, KeyCode::JoystickButton3, true).After(1).PadButton(0, KeyCode::JoystickButton3, false);
+    f.script()
+        .PadButton(0, KeyCode::JoystickButton3, true)
+        .After(1)
+        .PadButton(0, KeyCode::JoystickButton3, false);
     f.Frames(60);
     EXPECT_EQ(WeaponFixture::Events("switch"), switches);
 }
@@ -266,11 +275,19 @@ TEST(InputOwner, AFingerOnTheSticksNeverFires) {
     const int shots = PlayerFixture::Events("shot");
     const float w = float(Screen::width), h = float(Screen::height);
     // The movement stick, then the look pad, each dragged; then the mouse as the finger.
-    f.script().TouchDown(1, {0.15f * w, 0.3f * h}).After(2).TouchMove(1, {0.15f * w, 0.3f * h + 60}).After(20).TouchUp(
-        1, {0.15f * w, 0.3f * h + 60});
+    f.script()
+        .TouchDown(1, {0.15f * w, 0.3f * h})
+        .After(2)
+        .TouchMove(1, {0.15f * w, 0.3f * h + 60})
+        .After(20)
+        .TouchUp(1, {0.15f * w, 0.3f * h + 60});
     f.Frames(30);
-    f.script().TouchDown(2, {0.8f * w, 0.4f * h}).After(2).TouchMove(2, {0.8f * w + 80, 0.4f * h}).After(20).TouchUp(
-        2, {0.8f * w + 80, 0.4f * h});
+    f.script()
+        .TouchDown(2, {0.8f * w, 0.4f * h})
+        .After(2)
+        .TouchMove(2, {0.8f * w + 80, 0.4f * h})
+        .After(20)
+        .TouchUp(2, {0.8f * w + 80, 0.4f * h});
     f.Frames(30);
     f.script().MoveMouse({0.15f * w, 0.3f * h}).PressMouse(0).After(20).ReleaseMouse(0);
     f.Frames(30);
