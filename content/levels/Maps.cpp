@@ -30,8 +30,9 @@ const std::vector<MapDesc>& Maps() {
              {
                  {{5, 5}, {{0, 0, -38}}, {0, 0, 24}, {}},
                  {{6, 6, 5}, {{-30, 0, -12}, {30, 0, -12}}, {0, 0, 32}, {{8, 0, -30}}},
-                 // The survivors' base by the helicopter in the north-east corner.
-                 {{7, 7}, {{36, 0, 30}}, {-28, 0, -30}, {}},
+                 // The survivors' base by the helicopter in the north-east corner; the zombies gather
+                 // across the village's middle, within reach of the start.
+                 {{7, 7}, {{36, 0, 30}}, {-4, 0, -14}, {}},
              }},
         {.name = "map3",
          .displayName = "Lab Road",
@@ -43,7 +44,7 @@ const std::vector<MapDesc>& Maps() {
                  {{6, 6}, {{0, 0, -46}}, {0, 0, 8}, {}},
                  // Every zombie here is fast: fewer of them.
                  {{5, 5, 5}, {{0, 0, -22}}, {0, 0, 36}, {}},
-                 {{8, 8}, {{-36, 0, 30}}, {30, 0, -22}, {{-30, 0, 18}}},
+                 {{8, 8}, {{-36, 0, 30}}, {10, 0, -6}, {{-30, 0, 18}}},
              }},
     };
     return maps;

@@ -80,6 +80,15 @@ TEST_P(EveryMapZone, LoadsItsZoneWithGoalObjectiveAndAWayFromEverySpawner) {
                 << s->gameObject()->name << " cannot reach " << start->gameObject()->name;
         }
     }
+    // The zone begins where it is played: from every start some spawner is awake.
+    for (Transform* start : starts) {
+        bool woken = false;
+        for (ZSpawner* s : spawners) {
+            Vec3 d = s->transform()->position() - start->position();
+            woken = woken || glm::dot(d, d) < s->activationRadius * s->activationRadius;
+        }
+        EXPECT_TRUE(woken) << start->gameObject()->name << " is out of every spawner's reach";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMapZone, ::testing::ValuesIn(EveryZone()), PrintedCaseName());
