@@ -132,10 +132,9 @@ void BuildRing(Transform* canvas, PerksProcessor& perks) {
     Label("Charge", fill->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "0%", 20,
           {1, 1, 1, 1});
     perks.perkCircle = fill;
-    // The ring itself reads READY; beside it, how to open the panel.
-    const char* how = ZPlayerInput::TouchControlsShown() ? "TAP THE RING" : "E or pad X";
+    // The ring itself reads READY; beside it, how to open the panel (the perks write it).
     Text* ready =
-        Label("perkReady", canvas, {{1, 1}, {1, 1}, {1, 1}, {-112, -160}, {150, 24}}, how, 20, kGold);
+        Label("perkReady", canvas, {{1, 1}, {1, 1}, {1, 1}, {-112, -160}, {150, 24}}, "", 20, kGold);
     ready->gameObject()->AddComponent<BlinkText>();
     ready->gameObject()->SetActive(false);
     perks.perkReady = ready->gameObject();
@@ -178,7 +177,7 @@ void BuildPanel(Transform* canvas, PerksProcessor& perks) {
         perks.perkButtons.emplace_back(b->gameObject());
     }
     ui::CreateText("Hint", panel, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-40, 24}},
-                   "A perk fires when the ring reads READY, each once a level.  E or pad X closes.", 16,
+                   "A perk fires when the ring reads READY, each once a level.  Esc or B closes.", 16,
                    {0.75f, 0.78f, 0.8f, 1});
     // The choice stops the game (slow motion): the panel takes every device; Back closes it.
     auto* owner = bg->gameObject()->AddComponent<UIPanel>();

@@ -21,6 +21,7 @@
 #include "game/level/MusicPlayer.h"
 #include "game/level/NoticeSounds.h"
 #include "game/player/AttackHandler.h"
+#include "game/player/ControlNames.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/ZPlayerInput.h"
 #include "game/services/GPGSIds.h"
@@ -134,7 +135,26 @@ bool PerksProcessor::PanelOnTop() const {
     return state && perksPanel && top && top->gameObject() == perksPanel.get();
 }
 
+void PerksProcessor::SayHowToOpen() {
+    auto* text = perkReady ? perkReady->GetComponent<Text>() : nullptr;
+    InputSystem* in = InputSystem::Current();
+    if (!text || !in) return;
+    const ControlsView view = ControlNames::ViewFor(in->lastDevice(), ZPlayerInput::TouchControlsShown());
+    if (int(view) == howView_) return;
+    howView_ = int(view);
+    // What opens the panel with the device in hand and the bindings in force.
+    std::string how;
+    if (view == ControlsView::Touch) {
+        how = "TAP THE RING";
+    } else {
+        for (const std::string& name : ControlNames::Names(in->bindings(), "Perks", BindingPart::Keys, view))
+            how += (how.empty() ? "" : " or ") + name;
+    }
+    text->text = how;
+}
+
 void PerksProcessor::Update() {
+    if (perkReady && perkReady->activeSelf()) SayHowToOpen();
     // While the panel is on top the devices are its own, no longer the rig's: the perk button
     // there closes it.
     const bool own = PanelOnTop() && zInput && zInput->isLocal && !zInput->isAI;
@@ -233,6 +253,7 @@ Routine PerksProcessor::PerkCharger() {
     SetFill(1, "READY");
     perkArmed = true;
     if (perkReady) perkReady->SetActive(true);
+    SayHowToOpen();
     GameEvents::Emit("perk_ready");
 }
 

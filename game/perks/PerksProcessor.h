@@ -99,6 +99,8 @@ private:
     void ShowPanel(bool on);
     // The selection is open and on top of the screen.
     bool PanelOnTop() const;
+    // Writes beside the ready ring what opens the panel, for the device in use.
+    void SayHowToOpen();
     // The level's music follows the slow motion's pitch.
     static void SetMusicPitch(float pitch);
     static void SetGlowFlags(int perk, bool on);
@@ -115,6 +117,7 @@ private:
 
     Ref<HUDProcessing> hud_;
     Ref<Text> circleText_;
+    int howView_ = -1;  // the device view the ready label was last written for
     RoutineHandle charger_, stopTime_, startTime_;
     std::vector<std::string> used_;
     Vec2 lastStick_{0, 0};

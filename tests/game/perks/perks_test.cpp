@@ -8,7 +8,9 @@
 #include <ostream>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 #include "game/level/CameraSFXProcessor.h"
 #include "game/level/MusicPlayer.h"
 #include "game/level/NoticeSounds.h"
@@ -157,6 +159,22 @@ TEST(PerkPanel, APauseOverTheOpenPanelLeavesItsEaseWhole) {
     EXPECT_LT(Time::timeScale, 1.0f);
     f.Frames(30);
     EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+TEST(PerkPanel, TheReadyRingSaysWhatOpensThePanelForTheDeviceInHand) {
+    PerkFixture f;
+    InputBindings b = InputSystem::Current()->bindings();
+    ButtonBinding perks = *b.FindButton("Perks");
+    perks.keys = {KeyCode::K, KeyCode::JoystickButton3};
+    b.SetButton(perks);
+    InputSystem::Current()->SetBindings(b);
+    f.Charge();
+    Text* ready = f.perks->perkReady->GetComponent<Text>();
+    ASSERT_TRUE(f.perks->perkReady->activeSelf());
+    EXPECT_EQ(ready->text, "K") << "the key in force, not the default's";
+    f.script().PadButton(0, KeyCode::JoystickButton4, true).After(1).PadButton(0, KeyCode::JoystickButton4, false);
+    f.Frames(3);  // the pad taken up
+    EXPECT_EQ(ready->text, "Pad Y");
 }
 
 TEST(PerkPanel, APadPicksAPerkWithTheStickAndItsAButton) {
