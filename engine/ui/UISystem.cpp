@@ -402,19 +402,19 @@ void UISystem::RouteKeys() {
     InputSystem* in = InputSystem::Current();
     UIPanel* top = UIPanel::Top();
     if (!in || !top) return;
-    auto take = [in](std::initializer_list<KeyCode> keys) { return in->TakeDown(keys); };
     if (top->modal) {
         // Esc is the modal's, to back out of it, whether or not it has anywhere to go.
-        if (take({KeyCode::Escape, KeyCode::JoystickButton1}) && top->onBack) top->onBack();
+        if (in->TakeDown({KeyCode::Escape, KeyCode::JoystickButton1}) && top->onBack) top->onBack();
         return;
     }
     // A non-modal panel lets Esc through (it pauses the level) but takes its pad buttons.
-    if (top->onBack && take({KeyCode::JoystickButton1})) {
+    if (top->onBack && in->TakeDown({KeyCode::JoystickButton1})) {
         top->onBack();
         return;
     }
     Selectable* main = top->mainControl.get();
-    if (main && main->IsInteractable() && take({KeyCode::JoystickButton0, KeyCode::Return, KeyCode::KeypadEnter}))
+    if (main && main->IsInteractable() &&
+        in->TakeDown({KeyCode::JoystickButton0, KeyCode::Return, KeyCode::KeypadEnter}))
         if (auto* button = dynamic_cast<Button*>(main)) button->Press();
 }
 
